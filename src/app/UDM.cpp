@@ -1,0 +1,3 @@
+#include "app/UDM.h"
+
+TDM *DM = nullptr;

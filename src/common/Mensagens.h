@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+// Every message box of the program passes here. Texts are written as the system's
+// messages are (a carriage return is a line break) and shown with real line breaks.
+// In test mode nothing is shown: answers come from a script and every box is logged.
+namespace Mensagens {
+
+enum class Icone { Nenhum, Informacao, Pergunta, Aviso, Erro };
+
+struct Caixa
+{
+    QString titulo;
+    QString texto;
+    Icone icone = Icone::Nenhum;
+    QMessageBox::StandardButtons botoes;
+    QMessageBox::StandardButton resposta = QMessageBox::NoButton;
+};
+
+// The generic box: returns the button pressed (Esc gives the escape button).
+QMessageBox::StandardButton mostrar(QWidget *pai, const QString &titulo, const QString &texto,
+                                    Icone icone, QMessageBox::StandardButtons botoes,
+                                    QMessageBox::StandardButton padrao = QMessageBox::NoButton);
+
+// Shortcuts for the common shapes.
+void informacao(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Informação"));
+void erro(QWidget *pai, const QString &titulo, const QString &texto);
+// "Confirmação", question icon, Yes/No: true on Yes.
+bool confirmar(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Confirmação"));
+
+// "\r" as a line break for display.
+QString paraExibir(const QString &texto);
+
+// Test mode.
+void ativarModoTeste();
+void desativarModoTeste();
+bool modoTeste();
+// Answers given, in order, to the boxes that ask; a box that finds none answers
+// with its default (or first) button.
+void programarRespostas(const QVector<QMessageBox::StandardButton> &respostas);
+QVector<Caixa> registro();
+Caixa ultima();
+void limparRegistro();
+}

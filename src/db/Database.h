@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+}
+
+// The one connection. A plain path opens the embedded engine; "host:path" a server.
+// The connection speaks WIN1252.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void setDatabaseName(const QString &name) { m_name = name; }
+    QString databaseName() const { return m_name; }
+    void setUser(const QString &user) { m_user = user; }
+    void setPassword(const QString &password) { m_password = password; }
+    // User and password from settings: [Banco] Usuario/Senha of the given ini file
+    // when present, else ISC_USER/ISC_PASSWORD from the environment.
+    void loadCredentials(const QString &iniPath);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_attachment != nullptr; }
+
+    // Creates a new database (dialect 3, default character set WIN1252) and leaves
+    // it open. Refuses an existing file.
+    void create();
+
+    // Runs a script of statements separated by ";" (comments "--" and "/* */"),
+    // each in its own transaction, committed at the end.
+    void runScript(const QString &script);
+
+    Firebird::IAttachment *attachment() const;
+
+private:
+    QString m_name;
+    QString m_user;
+    QString m_password;
+    Firebird::IAttachment *m_attachment = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+
+namespace Firebird {
+class ITransaction;
+}
+class Database;
+class Query;
+
+// The shared transaction: read committed, record versions, write, wait.
+// It starts by itself on first use. commit() ends it and closes every query open
+// on it; the retaining forms keep it and its open queries.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    Database &database() const { return m_db; }
+
+    void start();
+    bool isActive() const { return m_handle != nullptr; }
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // Started on demand.
+    Firebird::ITransaction *handle();
+
+private:
+    friend class Query;
+    void attach(Query *q);
+    void detach(Query *q);
+    void closeQueries();
+
+    Database &m_db;
+    Firebird::ITransaction *m_handle = nullptr;
+    QList<Query *> m_queries;
+};
