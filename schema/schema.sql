@@ -1,0 +1,146 @@
+-- The application's own objects. Identifiers are unquoted (case-insensitive).
+-- Keys taken as MAX + 1 have a descending index: Firebird answers MAX only from one.
+
+create table simples_cadastro (
+  sc_codsimples   integer not null,
+  sc_codempresa   integer,
+  sc_cnpj         varchar(14),
+  sc_razaosocial  varchar(50),
+  sc_endereco     varchar(50),
+  sc_cnae         varchar(7),
+  constraint pk_simples_cadastro primary key (sc_codsimples)
+);
+create descending index idx_sc_codsimples_desc on simples_cadastro (sc_codsimples);
+create index idx_sc_cnpj on simples_cadastro (sc_cnpj);
+
+create table simples_remessa (
+  sr_sequencia    integer not null,
+  sr_nroremessa   integer,
+  sr_dtgeracao    date,
+  sr_bancoarrec   varchar(3),
+  sr_qtregistros  integer,
+  sr_vrtotal      numeric(18,2),
+  sr_vrprincipal  numeric(18,2),
+  sr_vrmulta      numeric(18,2),
+  sr_vrjuros      numeric(18,2),
+  sr_dtcontabil   date,
+  constraint pk_simples_remessa primary key (sr_sequencia)
+);
+create descending index idx_sr_sequencia_desc on simples_remessa (sr_sequencia);
+create index idx_sr_dtcontabil on simples_remessa (sr_dtcontabil);
+create index idx_sr_nroremessa on simples_remessa (sr_nroremessa, sr_dtgeracao);
+
+create table simples_movimento (
+  sm_sequencia    integer not null,
+  sm_codsimples   integer not null,
+  sm_seqremessa   integer not null,
+  sm_dtarrec      date,
+  sm_dtvencto     date,
+  sm_mes          integer,
+  sm_ano          integer,
+  sm_vrprincipal  numeric(18,2),
+  sm_vrmulta      numeric(18,2),
+  sm_vrjuros      numeric(18,2),
+  sm_vraut        numeric(18,2),
+  sm_nroaut       varchar(30),
+  sm_banco        varchar(3),
+  sm_agencia      varchar(4),
+  sm_nroguia      varchar(20),
+  sm_vrrec_pserv  numeric(18,2),
+  sm_aliq_iss     numeric(9,2),
+  constraint pk_simples_movimento primary key (sm_sequencia),
+  constraint fk_sm_cadastro foreign key (sm_codsimples)
+    references simples_cadastro (sc_codsimples),
+  constraint fk_sm_remessa foreign key (sm_seqremessa)
+    references simples_remessa (sr_sequencia) on delete cascade
+);
+create descending index idx_sm_sequencia_desc on simples_movimento (sm_sequencia);
+
+create table simples_pgdas (
+  pgdas_codigo          integer not null,
+  pgdas_cnpj            varchar(14),
+  pgdas_razaosocial     varchar(56),
+  pgdas_mesapuracao     smallint,
+  pgdas_anoapuracao     smallint,
+  pgdas_anomesapuracao  integer,
+  pgdas_nropgto         varchar(17),
+  pgdas_vrprincipal     numeric(18,2),
+  pgdas_dtvencto        date,
+  pgdas_codrecprinc     varchar(4),
+  pgdas_vrrecprinc      numeric(18,2),
+  pgdas_codrecmulta     varchar(4),
+  pgdas_vrrecmulta      numeric(18,2),
+  pgdas_codrecjuros     varchar(4),
+  pgdas_vrrecjuros      numeric(18,2),
+  pgdas_codmunicipio    varchar(4),
+  pgdas_dtiniarq        date,
+  pgdas_dtfinalarq      date,
+  pgdas_linhas          integer,
+  pgdas_dtimportacao    date,
+  pgdas_codsimples      integer,
+  constraint pk_simples_pgdas primary key (pgdas_codigo)
+);
+create descending index idx_pgdas_codigo_desc on simples_pgdas (pgdas_codigo);
+create index idx_pgdas_arquivo on simples_pgdas (pgdas_dtiniarq, pgdas_dtfinalarq, pgdas_linhas);
+create index idx_pgdas_cnpj on simples_pgdas (pgdas_cnpj);
+create index idx_pgdas_anomes on simples_pgdas (pgdas_anomesapuracao);
+
+create table parcsn_remessa (
+  pr_sequencia    integer not null,
+  pr_dtini        date,
+  pr_dtfim        date,
+  pr_novosparc    integer,
+  pr_dtcadastro   date,
+  pr_hrcadastro   time,
+  pr_nomearquivo  varchar(100),
+  constraint pk_parcsn_remessa primary key (pr_sequencia)
+);
+create index idx_pr_periodo on parcsn_remessa (pr_dtini, pr_dtfim);
+
+create table parcsn_registros (
+  pr_sequencia      integer not null,
+  pr_seqremessa     integer,
+  pr_nroparc        integer,
+  pr_dtpedido       date,
+  pr_codsituacao    integer,
+  pr_situacao       varchar(50),
+  pr_dtsituacao     date,
+  pr_dtconsolidacao date,
+  pr_vrtotal        numeric(18,2),
+  pr_qtparcelas     integer,
+  pr_vrparcela      numeric(18,2),
+  pr_codempresa     integer,
+  pr_cnpj           varchar(14),
+  constraint pk_parcsn_registros primary key (pr_sequencia)
+);
+create index idx_pr_seqremessa on parcsn_registros (pr_seqremessa);
+create index idx_pr_cnpj on parcsn_registros (pr_cnpj);
+
+create table parcsn_debitos (
+  pd_sequencia     integer not null,
+  pd_seqregistro   integer,
+  pd_dtapuracao    date,
+  pd_dtvenc        date,
+  pd_nroprocesso   varchar(20),
+  pd_vroriginal    numeric(18,2),
+  pd_vratualizado  numeric(18,2),
+  constraint pk_parcsn_debitos primary key (pd_sequencia)
+);
+create index idx_pd_seqregistro on parcsn_debitos (pd_seqregistro);
+
+create table parcsn_pagamentos (
+  pp_sequencia   integer not null,
+  pp_seqremessa  integer,
+  pp_nroparc     integer,
+  pp_dtvenc      date,
+  pp_nroguia     varchar(20),
+  pp_codempresa  integer,
+  pp_cnpj        varchar(14),
+  constraint pk_parcsn_pagamentos primary key (pp_sequencia)
+);
+create index idx_pp_seqremessa on parcsn_pagamentos (pp_seqremessa);
+
+create generator gen_parcsn_remessa;
+create generator gen_parcsn_registros;
+create generator gen_parcsn_debitos;
+create generator gen_parcsn_pagamentos;

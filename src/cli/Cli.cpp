@@ -1,0 +1,131 @@
+#include "cli/Cli.h"
+#include "db/FbError.h"
+#include "common/ConversionError.h"
+
+#include <QDir>
+#include <QSettings>
+
+CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QString pasta)
+    : out(o), err(e), pastaExecutavel(std::move(pasta))
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (a.startsWith(QLatin1String("--"))) {
+            const int eq = a.indexOf('=');
+            if (eq > 0) {
+                m_opcoes.insert(a.mid(2, eq - 2), a.mid(eq + 1));
+            } else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))
+                       && a != QLatin1String("--admin") && a != QLatin1String("--sobrescrever")) {
+                m_opcoes.insert(a.mid(2), args[++i]);
+            } else {
+                m_opcoes.insert(a.mid(2), QString());
+            }
+        } else {
+            m_posicionais << a;
+        }
+    }
+    if (!m_posicionais.isEmpty())
+        m_posicionais.removeFirst();   // the command itself
+}
+
+QString CliContexto::opcao(const QString &nome) const
+{
+    return m_opcoes.value(nome);
+}
+
+bool CliContexto::temOpcao(const QString &nome) const
+{
+    return m_opcoes.contains(nome);
+}
+
+TDM &CliContexto::banco()
+{
+    if (m_dm)
+        return *m_dm;
+    m_dm = std::make_unique<TDM>();
+    const QString ini = QDir(pastaExecutavel).filePath(QStringLiteral("simples.ini"));
+    QString nome = opcao(QStringLiteral("db"));
+    if (nome.isEmpty()) {
+        QSettings s(ini, QSettings::IniFormat);
+        nome = s.value(QStringLiteral("Banco/Simples")).toString();
+    }
+    m_dm->BD.setDatabaseName(nome);
+    m_dm->BD.loadCredentials(ini);
+    m_dm->BD.open();
+    DM = m_dm.get();
+    return *m_dm;
+}
+
+namespace {
+QString comQuebras(QString texto)
+{
+    return texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+}
+}
+
+void CliContexto::mensagem(const QString &texto)
+{
+    out << comQuebras(texto) << Qt::endl;
+}
+
+void CliContexto::erro(const QString &texto)
+{
+    err << comQuebras(texto) << Qt::endl;
+}
+
+const QList<ComandoCli> &comandosCli()
+{
+    static const QList<ComandoCli> comandos = {
+        {QStringLiteral("init-db"),
+         QStringLiteral("init-db ARQUIVO            cria um banco de dados novo com as tabelas do sistema"),
+         cmdInitDb},
+    };
+    return comandos;
+}
+
+namespace {
+
+void ajuda(QTextStream &out)
+{
+    out << "Uso: simples-cli COMANDO [opções]\n\nComandos:\n";
+    for (const ComandoCli &c : comandosCli())
+        out << "  " << c.uso << '\n';
+    out << "\nOpções comuns:\n"
+           "  --db NOME   banco de dados (caminho ou servidor:caminho); sem ela, o de simples.ini\n"
+           "  --help      esta ajuda\n";
+    out.flush();
+}
+
+}
+
+int executarCli(const QStringList &args, QTextStream &out, QTextStream &err,
+                const QString &pastaExecutavel)
+{
+    if (args.isEmpty() || args.first() == QLatin1String("--help")
+        || args.first() == QLatin1String("-h") || args.first() == QLatin1String("ajuda")) {
+        ajuda(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    for (const ComandoCli &c : comandosCli()) {
+        if (c.nome != args.first())
+            continue;
+        CliContexto ctx(args, out, err, pastaExecutavel);
+        if (ctx.temOpcao(QStringLiteral("help"))) {
+            out << "Uso: simples-cli " << c.uso << Qt::endl;
+            return 0;
+        }
+        try {
+            return c.executar(ctx);
+        } catch (const FbError &e) {
+            ctx.erro(e.message());
+        } catch (const ConversionError &e) {
+            ctx.erro(e.message());
+        } catch (const std::exception &e) {
+            ctx.erro(QString::fromUtf8(e.what()));
+        }
+        return 1;
+    }
+    err << "Comando desconhecido: " << args.first() << "\n";
+    ajuda(err);
+    return 2;
+}

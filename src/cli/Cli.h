@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/UDM.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+// simples-cli: the program's work without windows, for scripts and batch use.
+// Messages are the program's own texts; exit status 0 on success.
+class CliContexto
+{
+public:
+    CliContexto(QStringList args, QTextStream &out, QTextStream &err, QString pastaExecutavel);
+
+    QTextStream &out;
+    QTextStream &err;
+    QString pastaExecutavel;
+
+    // "--nome VALOR" (or "--nome=VALOR"); empty when absent.
+    QString opcao(const QString &nome) const;
+    bool temOpcao(const QString &nome) const;
+    // Arguments that are not options, the command name excluded.
+    QStringList posicionais() const { return m_posicionais; }
+
+    // The database of --db, else the one simples.ini beside the executable names;
+    // open, as the program's data module.
+    TDM &banco();
+
+    // Prints a program message with its "\r" as real line breaks.
+    void mensagem(const QString &texto);
+    void erro(const QString &texto);
+
+private:
+    QHash<QString, QString> m_opcoes;
+    QStringList m_posicionais;
+    std::unique_ptr<TDM> m_dm;
+};
+
+struct ComandoCli
+{
+    QString nome;
+    QString uso;       // one line for --help
+    std::function<int(CliContexto &)> executar;
+};
+
+// Every command, in the order --help lists them.
+const QList<ComandoCli> &comandosCli();
+
+int executarCli(const QStringList &args, QTextStream &out, QTextStream &err,
+                const QString &pastaExecutavel);
+
+// Commands, each in its own file.
+int cmdInitDb(CliContexto &c);

@@ -1,0 +1,28 @@
+#include "cli/Cli.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QFileInfo>
+
+int cmdInitDb(CliContexto &c)
+{
+    const QStringList args = c.posicionais();
+    if (args.size() != 1) {
+        c.erro(QStringLiteral("Uso: simples-cli init-db ARQUIVO"));
+        return 2;
+    }
+    const QString caminho = args.first();
+    if (!caminho.contains(':') && QFileInfo::exists(caminho)) {
+        c.erro(QStringLiteral("O arquivo '%1' já existe e não foi alterado.").arg(caminho));
+        return 1;
+    }
+    Database db;
+    db.setDatabaseName(caminho);
+    db.loadCredentials(QString());
+    db.create();
+    Schema::createApplicationObjects(db);
+    Schema::createDevelopmentTables(db);
+    db.close();
+    c.mensagem(QStringLiteral("Banco de dados criado: %1").arg(caminho));
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "db/Database.h"
+#include "db/Fb.h"
+#include "db/FbError.h"
+#include "db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace {
+
+// The embedded engine keeps its lock files in a shared folder; another user's folder
+// there is not writable, so each user gets one of their own.
+void prepareLockFolder()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "user"));
+    const QString dir = QDir::tempPath() + "/firebird-" + user;
+    QDir().mkpath(dir);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+}
+
+bool isLocalPath(const QString &name)
+{
+    // "host:path" names a server; "C:\..." is a Windows drive, still a server name here.
+    return !name.contains(QLatin1Char(':'));
+}
+
+IXpbBuilder *connectionParameters(const QString &user, const QString &password)
+{
+    IXpbBuilder *dpb = Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(Fb::st(), isc_dpb_lc_ctype, "WIN1252");
+    if (!user.isEmpty())
+        dpb->insertString(Fb::st(), isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(Fb::st(), isc_dpb_password, password.toUtf8().constData());
+    return dpb;
+}
+
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::loadCredentials(const QString &iniPath)
+{
+    m_user = qEnvironmentVariable("ISC_USER");
+    m_password = qEnvironmentVariable("ISC_PASSWORD");
+    if (QFileInfo::exists(iniPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Banco"));
+        if (ini.contains(QStringLiteral("Usuario")))
+            m_user = ini.value(QStringLiteral("Usuario")).toString();
+        if (ini.contains(QStringLiteral("Senha")))
+            m_password = ini.value(QStringLiteral("Senha")).toString();
+    }
+}
+
+void Database::open()
+{
+    if (m_attachment)
+        return;
+    prepareLockFolder();
+    Fb::guard([&] {
+        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        const QByteArray name = QFile::encodeName(m_name);
+        m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
+                                                      dpb->getBufferLength(Fb::st()),
+                                                      dpb->getBuffer(Fb::st()));
+        dpb->dispose();
+    });
+}
+
+void Database::create()
+{
+    if (m_attachment)
+        throw DbMisuse(QStringLiteral("O banco de dados já está aberto."));
+    if (isLocalPath(m_name) && QFileInfo::exists(m_name))
+        throw DbMisuse(QStringLiteral("O arquivo '%1' já existe.").arg(m_name));
+    prepareLockFolder();
+    Fb::guard([&] {
+        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);
+        dpb->insertInt(Fb::st(), isc_dpb_page_size, 8192);
+        dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
+        const QByteArray name = QFile::encodeName(m_name);
+        m_attachment = Fb::provider()->createDatabase(Fb::st(), name.constData(),
+                                                      dpb->getBufferLength(Fb::st()),
+                                                      dpb->getBuffer(Fb::st()));
+        dpb->dispose();
+    });
+}
+
+void Database::close()
+{
+    if (!m_attachment)
+        return;
+    IAttachment *att = m_attachment;
+    m_attachment = nullptr;
+    try {
+        Fb::guard([&] { att->detach(Fb::st()); });
+    } catch (...) {
+        att->release();
+        throw;
+    }
+}
+
+IAttachment *Database::attachment() const
+{
+    if (!m_attachment)
+        throw DbMisuse(QStringLiteral("O banco de dados não está conectado."));
+    return m_attachment;
+}
+
+namespace {
+
+// Splits a script at ";" outside quotes and comments.
+QStringList splitScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const int n = script.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = script[i];
+        if (c == '-' && i + 1 < n && script[i + 1] == '-') {
+            while (i < n && script[i] != '\n')
+                ++i;
+            current += '\n';
+            continue;
+        }
+        if (c == '/' && i + 1 < n && script[i + 1] == '*') {
+            const int end = script.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            current += ' ';
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            const int end = script.indexOf(c, i + 1);
+            const int stop = end < 0 ? n - 1 : end;
+            current += script.mid(i, stop - i + 1);
+            i = stop;
+            continue;
+        }
+        if (c == ';') {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+}
+
+void Database::runScript(const QString &script)
+{
+    Transaction tr(*this);
+    for (const QString &sql : splitScript(script)) {
+        const QByteArray text = sql.toUtf8();
+        Fb::guard([&] {
+            attachment()->execute(Fb::st(), tr.handle(), 0, text.constData(), 3,
+                                  nullptr, nullptr, nullptr, nullptr);
+        });
+        // DDL must be committed before later statements can use the new objects.
+        tr.commit();
+    }
+}

@@ -1,0 +1,98 @@
+#include "db/Transaction.h"
+#include "db/Database.h"
+#include "db/Fb.h"
+#include "db/Query.h"
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+Transaction::Transaction(Database &db) : m_db(db) {}
+
+Transaction::~Transaction()
+{
+    try {
+        if (m_handle)
+            rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::start()
+{
+    if (m_handle)
+        return;
+    Fb::guard([&] {
+        IXpbBuilder *tpb = Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(Fb::st(), isc_tpb_read_committed);
+        tpb->insertTag(Fb::st(), isc_tpb_rec_version);
+        tpb->insertTag(Fb::st(), isc_tpb_wait);
+        tpb->insertTag(Fb::st(), isc_tpb_write);
+        m_handle = m_db.attachment()->startTransaction(Fb::st(), tpb->getBufferLength(Fb::st()),
+                                                       tpb->getBuffer(Fb::st()));
+        tpb->dispose();
+    });
+}
+
+ITransaction *Transaction::handle()
+{
+    start();
+    return m_handle;
+}
+
+void Transaction::closeQueries()
+{
+    const QList<Query *> open = m_queries;
+    for (Query *q : open)
+        q->closeByTransaction();
+    m_queries.clear();
+}
+
+void Transaction::commit()
+{
+    if (!m_handle)
+        return;
+    closeQueries();
+    Fb::guard([&] { m_handle->commit(Fb::st()); });
+    m_handle = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!m_handle)
+        return;
+    Fb::guard([&] { m_handle->commitRetaining(Fb::st()); });
+}
+
+void Transaction::rollback()
+{
+    if (!m_handle)
+        return;
+    closeQueries();
+    ITransaction *h = m_handle;
+    m_handle = nullptr;
+    try {
+        Fb::guard([&] { h->rollback(Fb::st()); });
+    } catch (...) {
+        h->release();
+        throw;
+    }
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_handle)
+        return;
+    Fb::guard([&] { m_handle->rollbackRetaining(Fb::st()); });
+}
+
+void Transaction::attach(Query *q)
+{
+    if (!m_queries.contains(q))
+        m_queries.append(q);
+}
+
+void Transaction::detach(Query *q)
+{
+    m_queries.removeAll(q);
+}

@@ -1,0 +1,244 @@
+#include "TestDb.h"
+#include "db/FbError.h"
+
+#include <QTest>
+
+class tst_Database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commitRetainingKeepsOpenQueries();
+    void commitClosesQueriesAndRestarts();
+    void rollbackLosesUncommittedRows();
+    void repeatedNamedParameter();
+    void nullsTravelBothWays();
+    void moneyIsExact_data();
+    void moneyIsExact();
+    void textRoundTripsInWin1252_data();
+    void textRoundTripsInWin1252();
+    void generatorGivesNextValue();
+    void refusedStatementCarriesClientText();
+    void missingDatabaseCarriesClientText();
+    void preparedStatementRunsManyTimes();
+    void fetchAllAndCaseInsensitiveFields();
+};
+
+void tst_Database::commitRetainingKeepsOpenQueries()
+{
+    TestDb db;
+    db.exec("insert into contribuintes (co_codigo, co_nome) values (1, 'A')");
+    db.exec("insert into contribuintes (co_codigo, co_nome) values (2, 'B')");
+
+    Query reader(db.trans());
+    reader.setSql("select co_codigo from contribuintes order by co_codigo");
+    reader.open();
+    QCOMPARE(reader.asInteger("co_codigo"), 1);
+
+    Query writer(db.trans());
+    writer.setSql("insert into contribuintes (co_codigo, co_nome) values (:c, :n)");
+    writer.setInteger("c", 3);
+    writer.setText("n", "C");
+    writer.exec();
+    db.trans().commitRetaining();
+
+    QVERIFY(reader.next());
+    QCOMPARE(reader.asInteger("co_codigo"), 2);
+    QCOMPARE(db.scalar("select count(*) from contribuintes where co_codigo = 3"), 1);
+}
+
+void tst_Database::commitClosesQueriesAndRestarts()
+{
+    TestDb db;
+    db.exec("insert into contribuintes (co_codigo, co_nome) values (1, 'A')");
+    Query reader(db.trans());
+    reader.setSql("select co_codigo from contribuintes");
+    reader.open();
+    QVERIFY(reader.isOpen());
+
+    db.trans().commit();
+    QVERIFY(!db.trans().isActive());
+    QVERIFY(!reader.isOpen());
+    QVERIFY(!reader.next());
+
+    reader.open();   // the next statement starts the transaction again
+    QVERIFY(db.trans().isActive());
+    QCOMPARE(reader.asInteger("co_codigo"), 1);
+}
+
+void tst_Database::rollbackLosesUncommittedRows()
+{
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into contribuintes (co_codigo, co_nome) values (7, 'X')");
+    q.exec();
+    db.trans().rollback();
+    QCOMPARE(db.scalar("select count(*) from contribuintes"), 0);
+}
+
+void tst_Database::repeatedNamedParameter()
+{
+    TestDb db;
+    Query q(db.trans());
+    q.add("insert into empresas (mo_codigo, mo_codcontr, mo_cnpj)");
+    q.add("values (:p1, :p1, :p_cnpj)");
+    q.setInteger("p1", 42);
+    q.setText("P_CNPJ", "12345678000195");
+    q.exec();
+    QCOMPARE(db.scalar("select mo_codcontr from empresas where mo_codigo = 42"), 42);
+
+    Query s(db.trans());
+    s.setSql("select count(*) as n from empresas where mo_codigo = :x or mo_codcontr = :x and mo_cnpj = ':x'");
+    QCOMPARE(s.parameterNames(), QStringList{"x"});
+}
+
+void tst_Database::nullsTravelBothWays()
+{
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into simples_cadastro (sc_codsimples, sc_codempresa, sc_cnpj, sc_razaosocial)"
+             " values (:c, :e, :cnpj, :r)");
+    q.setInteger("c", 1);
+    q.setNull("e");
+    q.setText("cnpj", "1");
+    // r left unbound: null
+    q.exec();
+    Query r(db.trans());
+    r.setSql("select * from simples_cadastro");
+    r.open();
+    QVERIFY(r.isNull("sc_codempresa"));
+    QVERIFY(r.isNull("sc_razaosocial"));
+    QCOMPARE(r.asString("sc_razaosocial"), QString());
+    QCOMPARE(r.asInteger("sc_codempresa"), 0);
+    QVERIFY(!r.isNull("sc_cnpj"));
+}
+
+void tst_Database::moneyIsExact_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("large") << qint64(1234567890123456);
+    QTest::newRow("minus one cent") << qint64(-1);
+    QTest::newRow("zero") << qint64(0);
+}
+
+void tst_Database::moneyIsExact()
+{
+    QFETCH(qint64, cents);
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into simples_remessa (sr_sequencia, sr_vrtotal) values (1, :v)");
+    q.setCurrency("v", Currency::fromCents(cents));
+    q.exec();
+    Query r(db.trans());
+    r.setSql("select sr_vrtotal, sr_vrtotal * 100 as em_centavos from simples_remessa");
+    r.open();
+    QCOMPARE(r.asCurrency("sr_vrtotal"), Currency::fromCents(cents));
+    QCOMPARE(r.asCurrency("em_centavos").raw(), cents * Currency::Scale);
+}
+
+void tst_Database::textRoundTripsInWin1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cedilla") << QString("AÇÃO");
+    QTest::newRow("acute") << QString("é");
+    QTest::newRow("euro") << QString("€");
+}
+
+void tst_Database::textRoundTripsInWin1252()
+{
+    QFETCH(QString, text);
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into contribuintes (co_codigo, co_nome) values (1, :n)");
+    q.setText("n", text);
+    q.exec();
+    Query r(db.trans());
+    r.setSql("select co_nome, octet_length(co_nome) as bytes from contribuintes where co_nome = :n");
+    r.setText("n", text);
+    r.open();
+    QVERIFY(!r.eof());
+    QCOMPARE(r.asString("co_nome"), text);
+    QCOMPARE(r.asInteger("bytes"), text.size());
+}
+
+void tst_Database::generatorGivesNextValue()
+{
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("select next value for gen_parcsn_remessa as ultimo from rdb$database");
+    q.open();
+    QCOMPARE(q.asInteger("ultimo"), 1);
+    q.open();
+    QCOMPARE(q.asInteger("ultimo"), 2);
+}
+
+void tst_Database::refusedStatementCarriesClientText()
+{
+    TestDb db;
+    db.exec("insert into simples_cadastro (sc_codsimples) values (1)");
+    Query q(db.trans());
+    q.setSql("insert into simples_cadastro (sc_codsimples) values (1)");
+    try {
+        q.exec();
+        QFAIL("duplicate key accepted");
+    } catch (const FbError &e) {
+        QVERIFY2(e.message().contains("PK_SIMPLES_CADASTRO"), qPrintable(e.message()));
+        QVERIFY(e.isUniqueViolation());
+    }
+
+    Query bad(db.trans());
+    bad.setSql("select nada from lugar_nenhum");
+    QVERIFY_THROWS_EXCEPTION(FbError, bad.open());
+}
+
+void tst_Database::missingDatabaseCarriesClientText()
+{
+    QTemporaryDir dir;
+    Database db;
+    db.setDatabaseName(dir.filePath("nao-existe.fdb"));
+    try {
+        db.open();
+        QFAIL("opened a missing database");
+    } catch (const FbError &e) {
+        QVERIFY2(e.message().contains("nao-existe.fdb"), qPrintable(e.message()));
+    }
+}
+
+void tst_Database::preparedStatementRunsManyTimes()
+{
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into parcsn_remessa (pr_sequencia, pr_nomearquivo) values (:c, :n)");
+    for (int i = 1; i <= 100; ++i) {
+        q.setInteger("c", i);
+        q.setText("n", QString(i, QChar('x')));   // grows past the first room for text
+        q.exec();
+    }
+    QCOMPARE(db.scalar("select count(*) from parcsn_remessa"), 100);
+    QCOMPARE(db.scalar("select char_length(pr_nomearquivo) from parcsn_remessa where pr_sequencia = 99"), 99);
+
+    q.setInteger("c", 101);
+    q.setText("n", QString(101, QChar('x')));   // longer than the column: the server refuses
+    QVERIFY_THROWS_EXCEPTION(FbError, q.exec());
+}
+
+void tst_Database::fetchAllAndCaseInsensitiveFields()
+{
+    TestDb db;
+    db.exec("insert into contribuintes (co_codigo, co_nome) values (1, 'A')");
+    db.exec("insert into contribuintes (co_codigo, co_nome) values (2, 'B')");
+    Query q(db.trans());
+    q.add("SELECT CO_CODIGO, co_nome");
+    q.add("FROM contribuintes ORDER BY 1");
+    const RowSet rows = q.fetchAll();
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(rows.value(1, "Co_Nome").asString(), QString("B"));
+
+    Query m(db.trans());
+    m.setSql("select max(sc_codsimples) from simples_cadastro");
+    m.open();
+    QVERIFY(m.isNull("max"));
+}
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_Database.moc"
