@@ -102,7 +102,10 @@ QMessageBox::StandardButton mostrar(QWidget *pai, const QString &titulo, const Q
         return c.resposta;
     }
 
-    QMessageBox caixa(iconeQt(icone), titulo, paraExibir(texto), botoes, pai);
+    QMessageBox caixa(iconeQt(icone), titulo, QString(), botoes, pai);
+    // Messages carry file names and typed values: never read them as rich text.
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setText(paraExibir(texto));
     traduzBotoes(caixa);
     if (padrao != QMessageBox::NoButton)
         caixa.setDefaultButton(padrao);

@@ -89,7 +89,7 @@ void TestDialogos::salvarReal()
             return;
         }
         dialogo->selectFile(QStringLiteral("existente"));
-        dialogo->accept();
+        static_cast<QDialog *>(dialogo)->accept(); // QFileDialog hides it
     });
     const QString arquivo = Dialogos::salvarArquivo(nullptr, "Salvar", dir.filePath("inicial.txt"),
                                                     "Texto (*.txt)", "txt");

@@ -146,6 +146,7 @@ void TestMensagens::caixaReal()
     Mensagens::desativarModoTeste();
 
     QString titulo, texto;
+    Qt::TextFormat formato = Qt::AutoText;
     QStringList vistos;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
     QTimer::singleShot(0, qApp, [&] {
@@ -154,17 +155,19 @@ void TestMensagens::caixaReal()
             return;
         titulo = caixa->windowTitle();
         texto = caixa->text();
+        formato = caixa->textFormat();
         icone = caixa->icon();
         for (QAbstractButton *b : caixa->buttons())
             vistos << b->text();
         QTest::keyClick(caixa, Qt::Key_Escape);
     });
-    const Botao r = Mensagens::mostrar(nullptr, "Confirmação", "Linha 1\rLinha 2",
+    const Botao r = Mensagens::mostrar(nullptr, "Confirmação", "<b>Linha 1</b>\rLinha 2",
                                        Icone::Pergunta, botoes);
 
     QCOMPARE(r, esc);
     QCOMPARE(titulo, QStringLiteral("Confirmação"));
-    QCOMPARE(texto, QStringLiteral("Linha 1\nLinha 2"));
+    QCOMPARE(texto, QStringLiteral("<b>Linha 1</b>\nLinha 2"));
+    QCOMPARE(formato, Qt::PlainText);
     QCOMPARE(icone, QMessageBox::Question);
     vistos.sort();
     textos.sort();
