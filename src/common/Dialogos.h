@@ -23,9 +23,12 @@ QString salvarArquivo(QWidget *pai, const QString &titulo, const QString &arquiv
                       const QString &filtro, const QString &extensaoPadrao = {});
 QString escolherPasta(QWidget *pai, const QString &titulo, const QString &pasta);
 
+// Switching test mode on or off empties the log and the script.
 void ativarModoTeste();
 void desativarModoTeste();
+// Added to what is still queued; a save answer without suffix gets extensaoPadrao.
 void programarRespostas(const QStringList &respostas);
+int respostasPendentes();
 QList<Pedido> registro();
 void limparRegistro();
 }

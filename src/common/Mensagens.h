@@ -37,13 +37,16 @@ bool confirmar(QWidget *pai, const QString &texto, const QString &titulo = QStri
 // "\r" as a line break for display.
 QString paraExibir(const QString &texto);
 
-// Test mode.
+// Test mode; switching it on or off empties the log and the script.
 void ativarModoTeste();
 void desativarModoTeste();
 bool modoTeste();
-// Answers given, in order, to the boxes that ask; a box that finds none answers
-// with its default (or first) button.
+// Answers given, in order, to the boxes that ask (more than one button); a box with a
+// single button, or one that finds the script empty, answers with its default button,
+// else the first of Ok, Yes, No, Cancel it has. Adds to what is still queued.
 void programarRespostas(const QVector<QMessageBox::StandardButton> &respostas);
+// Scripted answers not used yet (a test can check its script was consumed).
+int respostasPendentes();
 QVector<Caixa> registro();
 Caixa ultima();
 void limparRegistro();
