@@ -130,10 +130,13 @@ void tst_Database::moneyIsExact()
     q.setCurrency("v", Currency::fromCents(cents));
     q.exec();
     Query r(db.trans());
-    r.setSql("select sr_vrtotal, sr_vrtotal * 100 as em_centavos from simples_remessa");
+    r.setSql("select sr_vrtotal, cast(sr_vrtotal as varchar(30)) as texto from simples_remessa");
     r.open();
     QCOMPARE(r.asCurrency("sr_vrtotal"), Currency::fromCents(cents));
-    QCOMPARE(r.asCurrency("em_centavos").raw(), cents * Currency::Scale);
+    // What the server itself stored, digit for digit.
+    const QString digits = QString::number(qAbs(cents)).rightJustified(3, '0');
+    const QString expected = (cents < 0 ? "-" : "") + digits.left(digits.size() - 2) + "." + digits.right(2);
+    QCOMPARE(r.asString("texto"), expected);
 }
 
 void tst_Database::textRoundTripsInWin1252_data()
