@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QString kSecao = QStringLiteral("Banco");
@@ -33,16 +34,20 @@ Banco lerBanco(const QString &pasta)
 {
     const QString arquivo = caminho(pasta);
     ArquivoIni ini;
-    ini.carregar(arquivo);
+    const bool existia = QFileInfo::exists(arquivo);
+    const bool lido = ini.carregar(arquivo);
 
     Banco banco;
     if (ini.contem(kSecao, kChave)) {
         banco.simples = ini.valor(kSecao, kChave);
     } else {
         banco.simples = comSeparador(pasta) + QStringLiteral("TRIBUS.FDB");
-        ini.acrescentar(kSecao, kChave, banco.simples);
-        // A folder we cannot write to still gets the default database this run.
-        ini.salvar(arquivo);
+        // A file we could not read is never replaced by one holding only our entry; and
+        // a folder we cannot write to still gets the default database this run.
+        if (lido || !existia) {
+            ini.acrescentar(kSecao, kChave, banco.simples);
+            ini.salvar(arquivo);
+        }
     }
 
     banco.usuario = ini.contem(kSecao, QStringLiteral("Usuario"))

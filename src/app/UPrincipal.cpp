@@ -278,7 +278,7 @@ void TfrmPrincipal::montarLogotipo()
     };
     linha(QStringLiteral("SN"), 36, QStringLiteral("LblSigla"));
     linha(QStringLiteral("Simples Nacional"), 8, QStringLiteral("LblLinha1"));
-    linha(QStringLiteral("Acompanhamento da arrecadação municipal"), 8, QStringLiteral("LblLinha2"));
+    linha(QStringLiteral("Arrecadação municipal"), 8, QStringLiteral("LblLinha2"));
     linha(QStringLiteral("Suporte: administrador do sistema"), 8, QStringLiteral("LblLinha3"));
 
     PnlLogotipo->hide();
@@ -286,6 +286,7 @@ void TfrmPrincipal::montarLogotipo()
 
 bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
 {
+    Q_ASSERT(DM);
     const Configuracao::Banco banco = Configuracao::lerBanco(pastaExecutavel);
     DM->BD.setDatabaseName(banco.simples);
     DM->BD.setUser(banco.usuario);
