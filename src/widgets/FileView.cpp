@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 
 namespace {
 const int margem = 2;
@@ -42,9 +43,10 @@ int FileView::alturaLinha() const
     return qMax(1, fontMetrics().lineSpacing());
 }
 
-int FileView::larguraCaractere() const
+qreal FileView::larguraCaractere() const
 {
-    return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    // Fractional: rounded per character it would fall short on long lines.
+    return qMax<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
 }
 
 int FileView::visibleLineCount() const
@@ -71,11 +73,11 @@ void FileView::atualizarBarras()
     v->setPageStep(vistas);
     v->setSingleStep(1);
 
-    const qint64 largura = qint64(m_maiorLinha) * larguraCaractere() + 2 * margem;
+    const qint64 largura = qCeil(m_maiorLinha * larguraCaractere()) + 2 * margem;
     QScrollBar *h = horizontalScrollBar();
     h->setRange(0, int(qBound<qint64>(qint64(0), largura - viewport()->width(), qint64(INT_MAX))));
     h->setPageStep(viewport()->width());
-    h->setSingleStep(larguraCaractere());
+    h->setSingleStep(qCeil(larguraCaractere()));
 }
 
 void FileView::paintEvent(QPaintEvent *event)

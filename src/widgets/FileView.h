@@ -31,7 +31,7 @@ protected:
 private:
     void atualizarBarras();
     int alturaLinha() const;
-    int larguraCaractere() const;
+    qreal larguraCaractere() const;
 
     QStringList m_lines;
     qsizetype m_maiorLinha = 0;
