@@ -64,25 +64,26 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
     const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
     const int key = ke->key();
-    bool nossa = true;
-    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    // Keys with modifiers stay the system's (Alt+F4 must still close the window).
+    if (mods != Qt::NoModifier)
+        return QDialog::eventFilter(watched, event);
+    if (key == Qt::Key_Escape) {
         if (teclaEsc())
             return true;
-    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (teclaEnter(w))
             return true;
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
         if (teclaFuncao(key))
             return true;
     } else {
-        nossa = false;
-    }
-    if (!nossa)
         return QDialog::eventFilter(watched, event);
+    }
 
     // A key event climbs from the control to its parents and this filter would see it
     // again at each step. Not taken here, it is delivered once more from the control,
-    // climbing as usual but past this filter, and the outer climb ends.
+    // climbing as usual but past this filter, and the outer climb ends (which leaves
+    // the event accepted: nothing outside the window wants these keys).
     QPointer<FormBase> vivo(this);
     QEvent *anterior = m_repassando;
     m_repassando = event;

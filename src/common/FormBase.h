@@ -3,7 +3,8 @@
 #include <QDialog>
 
 // Base of every function window. The window sees the keys before its controls:
-// Esc closes it, Enter in an edit moves on like Tab, F1..F12 go to teclaFuncao().
+// Esc closes it, Enter in an edit moves on like Tab, F1..F12 go to teclaFuncao()
+// (all without modifiers; Alt+F4 and the like are left alone).
 // Works through an application event filter limited to this window's own widgets,
 // so controls created later (tabs filled on demand, promoted widgets) are covered too.
 class FormBase : public QDialog

@@ -391,8 +391,9 @@ void TstEdits::teclasDeFuncao()
     QTest::keyClick(j.edt1, Qt::Key_F5);
     QTest::keyClick(j.combo, Qt::Key_F9);
     QTest::keyClick(&j, Qt::Key_F6);
+    QTest::keyClick(j.edt1, Qt::Key_F4, Qt::AltModifier);
     // Each key reaches the window once, also one it does not take (F9, F6) and that
-    // climbs through the parents.
+    // climbs through the parents; with a modifier it is not the window's.
     QCOMPARE(j.teclas, (QList<int>{Qt::Key_F5, Qt::Key_F9, Qt::Key_F6}));
     QCOMPARE(j.edt1->text(), QStringLiteral("abc"));
     QVERIFY(j.isVisible());
