@@ -95,14 +95,14 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.model() != this || index.row() >= m_rows.rowCount()
         || index.column() >= m_columns.size())
         return {};
-    const ColumnSpec &spec = m_columns[index.column()];
+    const ColumnSpec &coluna = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole: {
         const int campo = m_fieldIndex[index.column()];
         if (campo < 0)
             return {};
         try {
-            return formatValue(m_rows.value(index.row(), campo), spec.formato);
+            return formatValue(m_rows.value(index.row(), campo), coluna.formato);
         } catch (const ConversionError &) {
             // A value the column's format cannot read (bad data) is shown as it is.
             try {
@@ -113,7 +113,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         }
     }
     case Qt::TextAlignmentRole:
-        return int(spec.alignment);
+        return int(coluna.alignment);
     default:
         return {};
     }

@@ -134,9 +134,9 @@ void DataGrid::selecionarLinha(int row)
 void DataGrid::aplicarLarguras()
 {
     if (const DataSetModel *m = dataSetModel()) {
-        const auto &specs = m->columnSpecs();
-        for (int c = 0; c < specs.size(); ++c)
-            setColumnWidth(c, specs[c].width);
+        const auto &colunas = m->columnSpecs();
+        for (int c = 0; c < colunas.size(); ++c)
+            setColumnWidth(c, colunas[c].width);
     }
 }
 

@@ -6,7 +6,7 @@
 class DataSetModel;
 
 // A read-only grid over a DataSetModel: whole-row selection, column widths from the
-// model's column specs, every second row in a light tint of its own (the selected row
+// model's column definitions, every second row in a light tint of its own (the selected row
 // keeps the selection colours), a title click that the window answers by reopening its
 // query in that order, and a dark mark on the title of the sort column.
 class DataGrid : public QTableView

@@ -129,9 +129,9 @@ void TstGrids::modeloColunasELinhas()
     QCOMPARE(m.findRow(QStringLiteral("nao_existe"), Value(int64_t(1))), -1);
 
     // A column whose field the query did not bring stays blank instead of failing.
-    auto specs = colunas();
-    specs.append({QStringLiteral("SC_RAZAOSOCIAL"), QStringLiteral("Razão Social")});
-    m.setColumns(specs);
+    auto maisUma = colunas();
+    maisUma.append({QStringLiteral("SC_RAZAOSOCIAL"), QStringLiteral("Razão Social")});
+    m.setColumns(maisUma);
     QCOMPARE(m.data(m.index(0, 3)).toString(), QString());
 
     m.clear();
