@@ -3,13 +3,14 @@
 #include "access/CadastroUsuarios.h"
 
 #include <QObject>
+#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
 class QAbstractButton;
 class QAction;
-class QMenuBar;
+
 class QWidget;
 
 // The access-control component of the main window (RDAcessoSimples): checks a log-in

@@ -3,6 +3,7 @@
 #include "access/CadastroUsuarios.h"
 
 #include <QDialog>
+#include <QMenuBar>
 #include <QPointer>
 #include <functional>
 
@@ -12,7 +13,7 @@ class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QMenuBar;
+
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
