@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -82,6 +83,20 @@ void inteiroOuNulo(Query &q, const QString &parametro, const QLineEdit *campo)
     else
         q.setInteger(parametro, campo->text().toLongLong());
 }
+
+// Watches one widget's events (the window's own filter sees the whole application's).
+class Observador : public QObject
+{
+public:
+    Observador(QObject *alvo, std::function<bool(QEvent *)> f) : QObject(alvo), m_f(std::move(f))
+    {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override { return m_f(e); }
+
+private:
+    std::function<bool(QEvent *)> m_f;
+};
 
 void textoOuNulo(Query &q, const QString &parametro, const QString &texto)
 {
@@ -288,7 +303,13 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     ImgLogotipo->setFixedSize(120, 120);
     ImgLogotipo->setCursor(Qt::PointingHandCursor);
     ImgLogotipo->setContextMenuPolicy(Qt::CustomContextMenu);
-    ImgLogotipo->installEventFilter(this);
+    new Observador(ImgLogotipo, [this](QEvent *e) {
+        if (e->type() != QEvent::MouseButtonRelease
+            || static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+            return false;
+        escolherLogotipo();
+        return true;
+    });
     ll->addWidget(ImgLogotipo, 1, Qt::AlignCenter);
     l->addWidget(logo, 0, 1, 2, 1);
 
@@ -304,7 +325,16 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
         PopupMenuLogotipo->popup(ImgLogotipo->mapToGlobal(p));
     });
 
-    MskEdtCNPJ->installEventFilter(this);
+    new Observador(MskEdtCNPJ, [this](QEvent *e) {
+        // Leaving the field, not the window (a message box or another program taking the
+        // focus is no leaving).
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(this, &TfrmParametros::verificarCnpj, Qt::QueuedConnection);
+        }
+        return false;
+    });
     connect(BtnPastaPadraoRet, &QPushButton::clicked, this, &TfrmParametros::escolherPasta);
     return pagina;
 }
@@ -652,22 +682,6 @@ bool TfrmParametros::teclaFuncao(int key)
 }
 
 // ---- CNPJ, logo and folder ---------------------------------------------------------------
-
-bool TfrmParametros::eventFilter(QObject *obj, QEvent *e)
-{
-    if (obj == MskEdtCNPJ && e->type() == QEvent::FocusOut) {
-        // Leaving the field, not the window (a message box or another program taking the
-        // focus is no leaving).
-        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
-            QMetaObject::invokeMethod(this, &TfrmParametros::verificarCnpj, Qt::QueuedConnection);
-    } else if (obj == ImgLogotipo && e->type() == QEvent::MouseButtonRelease
-               && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        escolherLogotipo();
-        return true;
-    }
-    return FormBase::eventFilter(obj, e);
-}
 
 void TfrmParametros::verificarCnpj()
 {

@@ -70,7 +70,6 @@ public:
 protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *obj, QEvent *e) override;
     bool podeFechar() override;
     bool teclaFuncao(int key) override;
 
