@@ -11,6 +11,7 @@
 #include "widgets/CaseLineEdit.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +88,9 @@ TfrmLogin::TfrmLogin(TfrmPrincipal &principal, ControleAcesso &acesso, QWidget *
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Autenticação"));
     setFixedSize(243, 183);
+    QFont pequena = font();
+    pequena.setPointSize(8);
+    setFont(pequena);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -98,8 +102,14 @@ TfrmLogin::TfrmLogin(TfrmPrincipal &principal, ControleAcesso &acesso, QWidget *
     auto *titulo = new QLabel(QStringLiteral("S  I  M  P  L  E  S     N  A  C  I  O  N  A  L"), topo);
     titulo->setObjectName(QStringLiteral("LblTitulo"));
     titulo->setAlignment(Qt::AlignCenter);
+    // The spaced-out title fills the band: the largest bold size that fits it.
     QFont negrito = titulo->font();
     negrito.setBold(true);
+    for (int pontos = 9; pontos > 5; --pontos) {
+        negrito.setPointSize(pontos);
+        if (QFontMetrics(negrito).horizontalAdvance(titulo->text()) <= 243 - 12)
+            break;
+    }
     titulo->setFont(negrito);
     QPalette azul = titulo->palette();
     azul.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -120,8 +130,8 @@ TfrmLogin::TfrmLogin(TfrmPrincipal &principal, ControleAcesso &acesso, QWidget *
     imagem->setObjectName(QStringLiteral("ImgChave"));
     imagem->setPixmap(chave());
     imagem->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    lMeio->addWidget(imagem, 0, 0, 5, 1);
-    lMeio->addWidget(new QLabel(QStringLiteral("Digite seu nome e senha de acesso:"), meio), 0, 1);
+    lMeio->addWidget(new QLabel(QStringLiteral("Digite seu nome e senha de acesso:"), meio), 0, 0, 1, 2);
+    lMeio->addWidget(imagem, 1, 0, 4, 1);
 
     auto *lblNome = new QLabel(QStringLiteral("Nome do usuário:"), meio);
     EdtNomeUsuario = new UpperLineEdit(meio);

@@ -177,6 +177,7 @@ void TfrmParametros::montarTela()
         b->setStatusTip(dica);
         b->setIcon(style()->standardIcon(icone));
         b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setEnabled(false);
         barra->addWidget(b);
         return b;
@@ -236,6 +237,7 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtSigla->setMaxLength(4);
     MskEdtCNPJ = rotulado(gd, 1, 0, 2, new MaskEdit(QStringLiteral("99.999.999/9999-99"), dados),
                           QStringLiteral("MskEdtCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ da empresa"));
+    MskEdtCNPJ->setMinimumWidth(MskEdtCNPJ->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
     LblEdtCodAtividade = rotulado(gd, 1, 2, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodAtividade"),
                                   QStringLiteral("Cód. Ativid."), QStringLiteral("Código de atividade da empresa"));
     LblEdtCodEmpresa = rotulado(gd, 1, 3, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodEmpresa"),

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -40,6 +41,16 @@ TfrmPastaPadraoRet::TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *paren
     TreePastas->header()->hide();
     TreePastas->setContextMenuPolicy(Qt::CustomContextMenu);
     rotulo->setBuddy(TreePastas);
+    // Folders are read and sorted in the background: keep the selection in view as they
+    // arrive.
+    auto mostrarSelecao = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (TreePastas->currentIndex().isValid())
+                TreePastas->scrollTo(TreePastas->currentIndex());
+        });
+    };
+    connect(m_modelo, &QFileSystemModel::directoryLoaded, this, mostrarSelecao);
+    connect(m_modelo, &QFileSystemModel::layoutChanged, this, mostrarSelecao);
     l->addWidget(TreePastas, 1);
     // A right click selects too.
     connect(TreePastas, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
