@@ -71,11 +71,6 @@ Campo *rotulado(QGridLayout *g, int linha, int coluna, int colunas, Campo *campo
     return campo;
 }
 
-QString nuloSeVazio(const QString &s)
-{
-    return s.isEmpty() ? QString() : s;
-}
-
 void inteiroOuNulo(Query &q, const QString &parametro, const QLineEdit *campo)
 {
     if (campo->text().isEmpty())
