@@ -119,6 +119,7 @@ private slots:
     void cancelarEscEncerram_data();
     void cancelarEscEncerram();
     void permissoesNaJanelaPrincipal();
+    void primeiraAtivacaoAbreOLogin();
 };
 
 void tst_Login::focoAposRecusa_data()
@@ -333,6 +334,53 @@ void tst_Login::permissoesNaJanelaPrincipal()
     // Not an administrator: user management refuses.
     principal.acao("Usuriosdosistema1")->trigger();
     QVERIFY(Mensagens::ultima().texto.startsWith("Acesso restrito !"));
+}
+
+// The whole road through the main window: its first activation opens the login, and a
+// new installation goes on to the parameters window and back.
+void tst_Login::primeiraAtivacaoAbreOLogin()
+{
+    TestDb db;
+    QTemporaryDir pasta;
+    TfrmPrincipal principal;
+    instalarLogin(principal);
+    auto *acesso = principal.findChild<ControleAcesso *>("RDAcessoSimples");
+    CadastroUsuarios c;
+    c.grupos << Grupo{"ADMINISTRADORES", 1, {}};
+    c.usuarios << Usuario{"DEMO", Senha::gerarHash("abc123"), "ADMINISTRADORES", true, {}};
+    c.gravar(pasta.filePath("RDusers.RDA"));
+    acesso->setArquivo(pasta.filePath("RDusers.RDA"));
+
+    bool logou = false;
+    QTimer::singleShot(0, [&] {
+        auto *t = new QTimer;
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, [&, t] {
+            auto *login = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            t->stop();
+            t->deleteLater();
+            Mensagens::programarRespostas({Botao::Yes});
+            quandoParametrosAbrir([](TfrmParametros &p) {
+                p.LblEdtExercicio->setText("2026");
+                p.LblEdtRazaoSocial->setText("MUNICIPIO DEMO");
+                p.BtnSalvar->click();
+                p.BtnFechar->click();
+            });
+            QTest::keyClicks(login->EdtNomeUsuario, "demo");
+            QTest::keyClicks(login->EdtSenha, "abc123");
+            login->BtnOk->click();
+            logou = true;
+        });
+        t->start();
+    });
+    principal.show();
+    QTRY_VERIFY_WITH_TIMEOUT(logou, 10000);
+    QTRY_COMPARE(principal.windowTitle(), QStringLiteral("Simples Nacional - MUNICIPIO DEMO"));
+    QCOMPARE(principal.painel(2), QStringLiteral("Usuário: DEMO"));
+    QVERIFY(principal.acao("Usuriosdosistema1")->isVisible());
+    QVERIFY(!Encerramento::pedido());
 }
 
 QTEST_MAIN(tst_Login)
