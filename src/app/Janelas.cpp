@@ -1,5 +1,6 @@
 #include "app/Janelas.h"
 
+#include "app/ULogin.h"
 #include "app/UPrincipal.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
@@ -7,5 +8,5 @@ void registrarJanelas(TfrmPrincipal &principal)
     // Each window is added here as it is built (and the login hook set), e.g.
     //   principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     //   principal.definirLogin([](TfrmPrincipal &p) { ... });
-    Q_UNUSED(principal);
+    instalarLogin(principal);   // access control, login, parameters, users
 }

@@ -76,6 +76,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("init-db"),
          QStringLiteral("init-db ARQUIVO            cria um banco de dados novo com as tabelas do sistema"),
          cmdInitDb},
+        {QStringLiteral("usuario"),
+         QStringLiteral("usuario adicionar|senha|remover|listar|demo [NOME] [--admin] [--grupo GRUPO] [--usuarios ARQUIVO]\n                             usuários do sistema (arquivo RDusers.RDA)"),
+         cmdUsuario},
     };
     return comandos;
 }

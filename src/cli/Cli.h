@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTextStream>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -54,3 +55,6 @@ int executarCli(const QStringList &args, QTextStream &out, QTextStream &err,
 
 // Commands, each in its own file.
 int cmdInitDb(CliContexto &c);
+int cmdUsuario(CliContexto &c);
+// Where cmdUsuario reads passwords (null: standard input); tests point it elsewhere.
+extern FILE *entradaSenhaCli;

@@ -1,0 +1,728 @@
+#include "data/UParametros.h"
+
+#include "app/Sessao.h"
+#include "app/UDM.h"
+#include "app/ULogin.h"
+#include "app/UPrincipal.h"
+#include "app/UTeclasAtalho.h"
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/U_Funcoes.h"
+#include "data/UPastaPadraoRet.h"
+#include "db/Query.h"
+#include "widgets/CaseLineEdit.h"
+#include "widgets/CurrencyEdit.h"
+#include "widgets/DigitsEdit.h"
+#include "widgets/MaskEdit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+// Posted to itself on showing, so the window is on screen while it loads.
+const QEvent::Type kCarregar = QEvent::Type(QEvent::User + 1);
+
+const QStringList kUFs = {
+    "AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+    "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
+};
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kConfirmacao = QStringLiteral("Confirmação");
+
+const QString kDicaValorParcto = QStringLiteral(
+    "Valor que está definido como parcelamento para ser comparado durante a\rgeração do "
+    "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
+    "arquivo febraban");
+
+// A label above its field, the way the forms have always laid them out.
+template <class Campo>
+Campo *rotulado(QGridLayout *g, int linha, int coluna, int colunas, Campo *campo,
+                const QString &nome, const QString &rotulo, const QString &dica = {})
+{
+    campo->setObjectName(nome);
+    auto *r = new QLabel(rotulo, campo->parentWidget());
+    r->setBuddy(campo);
+    if (!dica.isEmpty()) {
+        campo->setToolTip(dica);
+        campo->setStatusTip(dica);
+    }
+    g->addWidget(r, linha * 2, coluna, 1, colunas);
+    g->addWidget(campo, linha * 2 + 1, coluna, 1, colunas);
+    return campo;
+}
+
+void inteiroOuNulo(Query &q, const QString &parametro, const QLineEdit *campo)
+{
+    if (campo->text().isEmpty())
+        q.setNull(parametro);
+    else
+        q.setInteger(parametro, campo->text().toLongLong());
+}
+
+// Watches one widget's events (the window's own filter sees the whole application's).
+class Observador : public QObject
+{
+public:
+    Observador(QObject *alvo, std::function<bool(QEvent *)> f) : QObject(alvo), m_f(std::move(f))
+    {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override { return m_f(e); }
+
+private:
+    std::function<bool(QEvent *)> m_f;
+};
+
+void textoOuNulo(Query &q, const QString &parametro, const QString &texto)
+{
+    if (texto.isEmpty())
+        q.setNull(parametro);
+    else
+        q.setText(parametro, texto);
+}
+
+}
+
+const QString TfrmParametros::FiltroImagens = QStringLiteral(
+    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.ico;"
+    "*.emf;*.wmf|PNG graphics from DevExpress (*.png)|*.png|CompuServe GIF Image (*.gif)|*.gif|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+
+QString TfrmParametros::filtroParaQt(const QString &filtro)
+{
+    // "description|patterns" pairs become "description (patterns separated by blanks)".
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList saida;
+    for (int i = 0; i + 1 < partes.size(); i += 2) {
+        QString descricao = partes[i];
+        const int abre = descricao.lastIndexOf(QLatin1Char('('));
+        if (abre > 0)
+            descricao = descricao.left(abre).trimmed();
+        QString padroes = partes[i + 1];
+        padroes.replace(QLatin1Char(';'), QLatin1Char(' '));
+        saida << QStringLiteral("%1 (%2)").arg(descricao, padroes);
+    }
+    return saida.join(QStringLiteral(";;"));
+}
+
+QString TfrmParametros::semSeparadores(const MaskEdit *campo)
+{
+    const QString texto = campo->text();
+    const QString vazio = campo->textoVazio();
+    QString saida;
+    for (qsizetype i = 0; i < texto.size() && i < vazio.size(); ++i)
+        if (vazio[i] == QLatin1Char(' '))
+            saida += texto[i];
+    while (saida.endsWith(QLatin1Char(' ')))
+        saida.chop(1);
+    return saida;
+}
+
+TfrmParametros::TfrmParametros(QWidget *parent)
+    : FormBase(parent)
+{
+    setObjectName(QStringLiteral("frmParametros"));
+    setWindowTitle(QStringLiteral("Parâmetros do sistema"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    montarTela();
+    setFixedSize(642, 405);
+    if (DM)
+        IBQryControle = std::make_unique<Query>(DM->Trans);
+}
+
+TfrmParametros::~TfrmParametros() = default;
+
+void TfrmParametros::montarTela()
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(2);
+
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar1"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto botao = [&](const QString &nome, const QString &texto, const QString &dica,
+                     QStyle::StandardPixmap icone) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(nome);
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setStatusTip(dica);
+        b->setIcon(style()->standardIcon(icone));
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setEnabled(false);
+        barra->addWidget(b);
+        return b;
+    };
+    BtnSalvar = botao(QStringLiteral("BtnSalvar"), QStringLiteral("F6"),
+                      QStringLiteral("Salvar registro"), QStyle::SP_DialogSaveButton);
+    BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("F9"),
+                        QStringLiteral("Cancelar alterações"), QStyle::SP_DialogCancelButton);
+    barra->addSeparator();
+    BtnFechar = botao(QStringLiteral("BtnFechar"), QString(), QStringLiteral("Fechar janela"),
+                      QStyle::SP_DialogCloseButton);
+    BtnFechar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    raiz->addWidget(barra);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(montarPaginaPrincipal(), QStringLiteral("Principal"));
+    PageControl1->addTab(montarPaginaAdicionais(), QStringLiteral("Adicionais"));
+    raiz->addWidget(PageControl1, 1);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    auto *painel = new QLabel(QStringLiteral("F1 - Teclas de atalho"), status);
+    painel->setObjectName(QStringLiteral("StatusBar1Painel0"));
+    status->addWidget(painel);
+    raiz->addWidget(status);
+
+    connect(BtnSalvar, &QToolButton::clicked, this, &TfrmParametros::salvar);
+    connect(BtnCancelar, &QToolButton::clicked, this, &TfrmParametros::cancelar);
+    connect(BtnFechar, &QToolButton::clicked, this, &TfrmParametros::close);
+}
+
+QWidget *TfrmParametros::montarPaginaPrincipal()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("TabPrincipal"));
+    auto *lp = new QVBoxLayout(pagina);
+    lp->setContentsMargins(0, 0, 0, 0);
+    PnlPrincipal = new QFrame(pagina);
+    PnlPrincipal->setObjectName(QStringLiteral("PnlPrincipal"));
+    lp->addWidget(PnlPrincipal);
+    auto *l = new QGridLayout(PnlPrincipal);
+    l->setContentsMargins(6, 6, 6, 6);
+
+    auto *dados = new QGroupBox(QStringLiteral("Dados da empresa"), PnlPrincipal);
+    dados->setObjectName(QStringLiteral("GrpBxDadosEmpresa"));
+    auto *gd = new QGridLayout(dados);
+    gd->setVerticalSpacing(1);
+    LblEdtExercicio = rotulado(gd, 0, 0, 1, new DigitsEdit(4, dados), QStringLiteral("LblEdtExercicio"),
+                               QStringLiteral("Exercício"));
+    LblEdtRazaoSocial = rotulado(gd, 0, 1, 4, new UpperLineEdit(dados), QStringLiteral("LblEdtRazaoSocial"),
+                                 QStringLiteral("Razão Social"), QStringLiteral("Razão social da empresa"));
+    LblEdtRazaoSocial->setMaxLength(60);
+    LblEdtSigla = rotulado(gd, 0, 5, 1, new UpperLineEdit(dados), QStringLiteral("LblEdtSigla"),
+                           QStringLiteral("Sigla"), QStringLiteral("Sigla da empresa"));
+    LblEdtSigla->setMaxLength(4);
+    MskEdtCNPJ = rotulado(gd, 1, 0, 2, new MaskEdit(QStringLiteral("99.999.999/9999-99"), dados),
+                          QStringLiteral("MskEdtCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ da empresa"));
+    MskEdtCNPJ->setMinimumWidth(MskEdtCNPJ->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
+    LblEdtCodAtividade = rotulado(gd, 1, 2, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodAtividade"),
+                                  QStringLiteral("Cód. Ativid."), QStringLiteral("Código de atividade da empresa"));
+    LblEdtCodEmpresa = rotulado(gd, 1, 3, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodEmpresa"),
+                                QStringLiteral("Cód. Emp."), QStringLiteral("Código interno da empresa"));
+    LblEdtCodFebraban = rotulado(gd, 1, 4, 1, new DigitsEdit(4, dados), QStringLiteral("LblEdtCodFebraban"),
+                                 QStringLiteral("Cód. Febraban"), QStringLiteral("Código febraban da empresa"));
+    LblEdtCodMunicipio = rotulado(gd, 1, 5, 1, new DigitsEdit(4, dados), QStringLiteral("LblEdtCodMunicipio"),
+                                  QStringLiteral("Cód. Munic."), QStringLiteral("Código do município"));
+    l->addWidget(dados, 0, 0);
+
+    auto *contato = new QGroupBox(QStringLiteral("Contato"), PnlPrincipal);
+    contato->setObjectName(QStringLiteral("GrpBxContato"));
+    auto *gc = new QGridLayout(contato);
+    gc->setVerticalSpacing(1);
+    LblEdtEndereco = rotulado(gc, 0, 0, 4, new UpperLineEdit(contato), QStringLiteral("LblEdtEndereco"),
+                              QStringLiteral("Endereço"), QStringLiteral("Endereço da empresa"));
+    LblEdtEndereco->setMaxLength(60);
+    LblEdtComplemento = rotulado(gc, 0, 4, 2, new UpperLineEdit(contato), QStringLiteral("LblEdtComplemento"),
+                                 QStringLiteral("Complemento"), QStringLiteral("Complemento"));
+    LblEdtComplemento->setMaxLength(40);
+    LblEdtCidade = rotulado(gc, 1, 0, 3, new UpperLineEdit(contato), QStringLiteral("LblEdtCidade"),
+                            QStringLiteral("Cidade"), QStringLiteral("Cidade"));
+    LblEdtCidade->setMaxLength(40);
+    CbBxUF = rotulado(gc, 1, 3, 1, new QComboBox(contato), QStringLiteral("CbBxUF"),
+                      QStringLiteral("UF"), QStringLiteral("Estado"));
+    CbBxUF->setEditable(true);
+    CbBxUF->setInsertPolicy(QComboBox::NoInsert);
+    CbBxUF->addItems(kUFs);
+    CbBxUF->setCurrentIndex(-1);
+    forcarMaiusculas(CbBxUF->lineEdit());
+    CbBxUF->lineEdit()->setMaxLength(2);
+    MskEdtCEP = rotulado(gc, 1, 4, 1, new MaskEdit(QStringLiteral("99.999-999"), contato),
+                         QStringLiteral("MskEdtCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
+    MskEdtFone = rotulado(gc, 1, 5, 1, new MaskEdit(QStringLiteral("(99)9999-9999"), contato),
+                          QStringLiteral("MskEdtFone"), QStringLiteral("Fone"), QStringLiteral("Telefone"));
+    LblEdtHomePage = rotulado(gc, 2, 0, 3, new LowerLineEdit(contato), QStringLiteral("LblEdtHomePage"),
+                              QStringLiteral("Home-Page"), QStringLiteral("Home-Page da empresa"));
+    LblEdtHomePage->setMaxLength(60);
+    LblEdtEmail = rotulado(gc, 2, 3, 3, new LowerLineEdit(contato), QStringLiteral("LblEdtEmail"),
+                           QStringLiteral("E-mail"), QStringLiteral("E-mail da empresa"));
+    LblEdtEmail->setMaxLength(60);
+    LblEdtPastaPadraoRet = rotulado(gc, 3, 0, 5, new QLineEdit(contato), QStringLiteral("LblEdtPastaPadraoRet"),
+                                    QStringLiteral("Pasta padrão dos arquivos de retorno (Simples Nacional)"),
+                                    QStringLiteral("Pasta padrão dos arquivos de retorno"));
+    LblEdtPastaPadraoRet->setMaxLength(255);
+    BtnPastaPadraoRet = new QPushButton(QStringLiteral("..."), contato);
+    BtnPastaPadraoRet->setObjectName(QStringLiteral("BtnPastaPadraoRet"));
+    BtnPastaPadraoRet->setAutoDefault(false);
+    BtnPastaPadraoRet->setFixedWidth(28);
+    gc->addWidget(BtnPastaPadraoRet, 7, 5, Qt::AlignLeft);
+    l->addWidget(contato, 1, 0);
+
+    auto *logo = new QFrame(PnlPrincipal);
+    logo->setObjectName(QStringLiteral("PnlLogotipo"));
+    logo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *ll = new QVBoxLayout(logo);
+    auto *rotuloLogo = new QLabel(QStringLiteral("Logotipo"), logo);
+    rotuloLogo->setAlignment(Qt::AlignCenter);
+    ll->addWidget(rotuloLogo);
+    ImgLogotipo = new QLabel(logo);
+    ImgLogotipo->setObjectName(QStringLiteral("ImgLogotipo"));
+    ImgLogotipo->setToolTip(QStringLiteral("Logotipo da empresa"));
+    ImgLogotipo->setStatusTip(QStringLiteral("Logotipo da empresa"));
+    ImgLogotipo->setAlignment(Qt::AlignCenter);
+    ImgLogotipo->setFixedSize(120, 120);
+    ImgLogotipo->setCursor(Qt::PointingHandCursor);
+    ImgLogotipo->setContextMenuPolicy(Qt::CustomContextMenu);
+    new Observador(ImgLogotipo, [this](QEvent *e) {
+        if (e->type() != QEvent::MouseButtonRelease
+            || static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+            return false;
+        escolherLogotipo();
+        return true;
+    });
+    ll->addWidget(ImgLogotipo, 1, Qt::AlignCenter);
+    l->addWidget(logo, 0, 1, 2, 1);
+
+    PopupMenuLogotipo = new QMenu(this);
+    PopupMenuLogotipo->setObjectName(QStringLiteral("PopupMenuLogotipo"));
+    QAction *adicionar = PopupMenuLogotipo->addAction(QStringLiteral("Adicionar imagem"));
+    adicionar->setObjectName(QStringLiteral("AdicionarImagem1"));
+    QAction *limpar = PopupMenuLogotipo->addAction(QStringLiteral("Limpar"));
+    limpar->setObjectName(QStringLiteral("Limpar1"));
+    connect(adicionar, &QAction::triggered, this, &TfrmParametros::escolherLogotipo);
+    connect(limpar, &QAction::triggered, this, &TfrmParametros::limparLogotipo);
+    connect(ImgLogotipo, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PopupMenuLogotipo->popup(ImgLogotipo->mapToGlobal(p));
+    });
+
+    new Observador(MskEdtCNPJ, [this](QEvent *e) {
+        // Leaving the field, not the window (a message box or another program taking the
+        // focus is no leaving).
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(this, &TfrmParametros::verificarCnpj, Qt::QueuedConnection);
+        }
+        return false;
+    });
+    connect(BtnPastaPadraoRet, &QPushButton::clicked, this, &TfrmParametros::escolherPasta);
+    return pagina;
+}
+
+QWidget *TfrmParametros::montarPaginaAdicionais()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("TabAdicionais"));
+    auto *l = new QVBoxLayout(pagina);
+    auto *grupo = new QGroupBox(QStringLiteral("Exportação de registros no formato Febraban"), pagina);
+    grupo->setObjectName(QStringLiteral("GrpBxFebraban"));
+    auto *g = new QGridLayout(grupo);
+
+    auto *rotuloValor = new QLabel(QStringLiteral("Valor definido como parcelamento:"), grupo);
+    JvValidateEdtVrParcto = new CurrencyEdit(grupo);
+    JvValidateEdtVrParcto->setObjectName(QStringLiteral("JvValidateEdtVrParcto"));
+    JvValidateEdtVrParcto->setFixedWidth(110);
+    rotuloValor->setBuddy(JvValidateEdtVrParcto);
+    g->addWidget(rotuloValor, 0, 0);
+    g->addWidget(JvValidateEdtVrParcto, 0, 1);
+
+    auto *antes = new QLabel(QStringLiteral("Comparar até o exercício de:"), grupo);
+    JvValidateEdtExercicioParcto = new DigitsEdit(4, grupo);
+    JvValidateEdtExercicioParcto->setObjectName(QStringLiteral("JvValidateEdtExercicioParcto"));
+    JvValidateEdtExercicioParcto->setFixedWidth(60);
+    const QString dica = QStringLiteral("Comparar até o exercício especificado para parcelamentos");
+    JvValidateEdtExercicioParcto->setToolTip(dica);
+    JvValidateEdtExercicioParcto->setStatusTip(dica);
+    antes->setBuddy(JvValidateEdtExercicioParcto);
+    g->addWidget(antes, 1, 0);
+    g->addWidget(JvValidateEdtExercicioParcto, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("para verificar se é parcelamento"), grupo), 1, 2);
+    g->setColumnStretch(3, 1);
+    l->addWidget(grupo);
+    l->addStretch();
+    return pagina;
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+void TfrmParametros::showEvent(QShowEvent *e)
+{
+    FormBase::showEvent(e);
+    if (!m_cargaPedida) {
+        m_cargaPedida = true;
+        QCoreApplication::postEvent(this, new QEvent(kCarregar));
+    }
+}
+
+bool TfrmParametros::event(QEvent *e)
+{
+    if (e->type() == kCarregar) {
+        carregar();
+        return true;
+    }
+    return FormBase::event(e);
+}
+
+bool TfrmParametros::lerLinha(const QString &sql, const QString &parametro)
+{
+    Query &q = *IBQryControle;
+    q.close();
+    q.clear();
+    q.add(sql);
+    q.setInteger(parametro, 1);
+    q.open();
+    return !q.eof();
+}
+
+void TfrmParametros::carregar()
+{
+    m_carregado = true;
+    if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo = :p_codigo"),
+                 QStringLiteral("p_codigo"))) {
+        preencher();
+        habilitarBotoes(true, true, true);
+    } else {
+        PnlPrincipal->setEnabled(true);
+        habilitarBotoes(true, true, true);
+        PageControl1->setCurrentIndex(0);
+        LblEdtExercicio->setFocus();
+    }
+    JvValidateEdtVrParcto->setToolTip(Mensagens::paraExibir(kDicaValorParcto));
+    JvValidateEdtVrParcto->setStatusTip(kDicaValorParcto);
+}
+
+void TfrmParametros::habilitarBotoes(bool salvar, bool cancelar, bool fechar)
+{
+    BtnSalvar->setEnabled(salvar);
+    BtnCancelar->setEnabled(cancelar);
+    BtnFechar->setEnabled(fechar);
+}
+
+void TfrmParametros::preencher()
+{
+    const Query &q = *IBQryControle;
+    auto texto = [&q](const char *coluna) { return q.asString(QLatin1String(coluna)); };
+    auto inteiro = [&q](const char *coluna) {
+        return QString::number(q.asInteger(QLatin1String(coluna)));
+    };
+    LblEdtExercicio->setText(inteiro("ct_ano"));
+    LblEdtRazaoSocial->setText(texto("ct_razao"));
+    LblEdtSigla->setText(texto("ct_sigla"));
+    MskEdtCNPJ->setText(texto("ct_cnpj"));
+    LblEdtCodAtividade->setText(inteiro("ct_atividade"));
+    LblEdtCodEmpresa->setText(inteiro("ct_empresa"));
+    LblEdtCodFebraban->setText(texto("ct_cod_febraban"));
+    LblEdtCodMunicipio->setText(texto("ct_cod_municipio"));
+    LblEdtEndereco->setText(texto("ct_ender"));
+    LblEdtComplemento->setText(texto("ct_compl"));
+    LblEdtCidade->setText(texto("ct_cidade"));
+    CbBxUF->setCurrentIndex(CbBxUF->findText(texto("ct_uf")));
+    if (CbBxUF->currentIndex() < 0)
+        CbBxUF->setEditText(QString());
+    MskEdtCEP->setText(texto("ct_cep"));
+    MskEdtFone->setText(texto("ct_fone"));
+    LblEdtHomePage->setText(texto("ct_home_page"));
+    LblEdtEmail->setText(texto("ct_email"));
+    LblEdtPastaPadraoRet->setText(texto("ct_pastapadrao_simples"));
+
+    // Only a path is kept; a file that has gone is forgotten, so the next save stores null.
+    m_logotipo.clear();
+    ImgLogotipo->clear();
+    const QString logo = texto("ct_logotipo");
+    if (!q.isNull(QStringLiteral("ct_logotipo")) && QFileInfo::exists(logo)) {
+        m_logotipo = logo;
+        mostrarLogotipo(logo);
+    }
+
+    JvValidateEdtVrParcto->setValue(q.asCurrency(QStringLiteral("ct_vrparcto_simples")));
+    const int64_t exercicio = q.asInteger(QStringLiteral("ct_exerparcto_simples"));
+    JvValidateEdtExercicioParcto->setText(exercicio == 0 ? QString() : QString::number(exercicio));
+}
+
+void TfrmParametros::esvaziarCampos()
+{
+    for (QLineEdit *e : {LblEdtExercicio, LblEdtRazaoSocial, LblEdtSigla, LblEdtCodAtividade,
+                         LblEdtCodEmpresa, LblEdtCodFebraban, LblEdtCodMunicipio, LblEdtEndereco,
+                         LblEdtComplemento, LblEdtCidade, LblEdtHomePage, LblEdtEmail,
+                         LblEdtPastaPadraoRet, JvValidateEdtExercicioParcto})
+        e->clear();
+    for (MaskEdit *m : {MskEdtCNPJ, MskEdtCEP, MskEdtFone})
+        m->setText(QString());
+    CbBxUF->setCurrentIndex(-1);
+    CbBxUF->setEditText(QString());
+    limparLogotipo();
+    JvValidateEdtVrParcto->clear();
+}
+
+// ---- saving ------------------------------------------------------------------------------
+
+void TfrmParametros::salvar()
+{
+    if (LblEdtExercicio->text().isEmpty()) {
+        Mensagens::erro(this, kAtencao, QStringLiteral("É necessário informar o exercício."));
+        LblEdtExercicio->setFocus();
+        return;
+    }
+    if (LblEdtRazaoSocial->text().isEmpty()) {
+        Mensagens::erro(this, kAtencao, QStringLiteral("É necessário digitar a razão social."));
+        LblEdtRazaoSocial->setFocus();
+        return;
+    }
+    if (lerLinha(QStringLiteral("select * from controle where ct_codigo = :p1"), QStringLiteral("p1")))
+        alterar();
+    else
+        incluir();
+}
+
+void TfrmParametros::alterar()
+{
+    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente salvar as alterações?"))) {
+        if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p_codigo"),
+                     QStringLiteral("p_codigo")))
+            preencher();
+        return;
+    }
+    Query &q = *IBQryControle;
+    q.close();
+    q.clear();
+    q.add(QStringLiteral("UPDATE controle SET ct_ano=:p2, ct_razao=:p3, ct_sigla=:p4, ct_ender=:p5, ct_compl=:p6, ct_cidade=:p7,"));
+    q.add(QStringLiteral("ct_uf=:p8, ct_cep=:p9, ct_cnpj=:p10, ct_fone=:p11, ct_atividade=:p12, ct_empresa=:p13, ct_cod_febraban=:p14, ct_cod_municipio=:p15,"));
+    q.add(QStringLiteral("ct_email=:p16, ct_home_page=:p17, ct_logotipo=:p18, ct_pastapadrao_simples=:p19, ct_vrparcto_simples=:p20, ct_exerparcto_simples=:p21 WHERE ct_codigo=:p1"));
+    q.setInteger(QStringLiteral("p1"), 1);
+    q.setInteger(QStringLiteral("p2"), LblEdtExercicio->text().toLongLong());
+    q.setText(QStringLiteral("p3"), LblEdtRazaoSocial->text());
+    q.setText(QStringLiteral("p4"), LblEdtSigla->text());
+    q.setText(QStringLiteral("p5"), LblEdtEndereco->text());
+    q.setText(QStringLiteral("p6"), LblEdtComplemento->text());
+    q.setText(QStringLiteral("p7"), LblEdtCidade->text());
+    q.setText(QStringLiteral("p8"), CbBxUF->currentText());
+    q.setText(QStringLiteral("p9"), semSeparadores(MskEdtCEP));
+    q.setText(QStringLiteral("p10"), semSeparadores(MskEdtCNPJ));
+    q.setText(QStringLiteral("p11"), MskEdtFone->text());
+    inteiroOuNulo(q, QStringLiteral("p12"), LblEdtCodAtividade);
+    inteiroOuNulo(q, QStringLiteral("p13"), LblEdtCodEmpresa);
+    q.setText(QStringLiteral("p14"), LblEdtCodFebraban->text());
+    q.setText(QStringLiteral("p15"), LblEdtCodMunicipio->text());
+    q.setText(QStringLiteral("p16"), LblEdtEmail->text());
+    q.setText(QStringLiteral("p17"), LblEdtHomePage->text());
+    textoOuNulo(q, QStringLiteral("p18"), m_logotipo);
+    q.setText(QStringLiteral("p19"), LblEdtPastaPadraoRet->text());
+    q.setCurrency(QStringLiteral("p20"), JvValidateEdtVrParcto->value());
+    inteiroOuNulo(q, QStringLiteral("p21"), JvValidateEdtExercicioParcto);
+    q.exec();
+    DM->Trans.commit();
+    Mensagens::informacao(this, QStringLiteral("Registro alterado com sucesso!"));
+
+    lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p_codigo"), QStringLiteral("p_codigo"));
+    atualizarSessao();
+    if (frmPrincipal)
+        frmPrincipal->setWindowTitle(QStringLiteral("Simples Nacional - ")
+                                     + IBQryControle->asString(QStringLiteral("ct_razao")));
+}
+
+void TfrmParametros::incluir()
+{
+    Query &q = *IBQryControle;
+    q.close();
+    q.clear();
+    q.add(QStringLiteral("SELECT MAX(ct_codigo) AS maximo FROM controle"));
+    q.open();
+    const int64_t codigo = q.isNull(QStringLiteral("maximo")) ? 1 : q.asInteger(QStringLiteral("maximo")) + 1;
+
+    q.close();
+    q.clear();
+    q.add(QStringLiteral("INSERT INTO controle (ct_codigo, ct_ano, ct_razao, ct_razao_reduz, ct_sigla, ct_ender, ct_compl,"));
+    q.add(QStringLiteral("ct_cidade, ct_uf, ct_cep, ct_cnpj, ct_fone, ct_atividade, ct_empresa, ct_cod_febraban,"));
+    q.add(QStringLiteral("ct_cod_municipio, ct_juros, ct_tipo_juros, ct_multa, ct_uf_atual, ct_multa_juros, ct_inic_atu,"));
+    q.add(QStringLiteral("ct_legislacao, ct_email, ct_home_page, ct_versao, ct_principal, ct_logotipo, ct_dirarquivosalvar,"));
+    q.add(QStringLiteral("ct_mascarasalvar, ct_pastapadrao_simples, ct_vrparcto_simples, ct_exerparcto_simples)"));
+    q.add(QStringLiteral("VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16,"));
+    q.add(QStringLiteral(":p17, :p18, :p19, :p20, :p21, :p22, :p23, :p24, :p25, :p26, :p27, :p28, :p29, :p30, :p31, :p32, :p33)"));
+    q.setInteger(QStringLiteral("p1"), codigo);
+    q.setInteger(QStringLiteral("p2"), LblEdtExercicio->text().toLongLong());
+    q.setText(QStringLiteral("p3"), LblEdtRazaoSocial->text());
+    q.setNull(QStringLiteral("p4"));
+    q.setText(QStringLiteral("p5"), LblEdtSigla->text());
+    q.setText(QStringLiteral("p6"), LblEdtEndereco->text());
+    q.setText(QStringLiteral("p7"), LblEdtComplemento->text());
+    q.setText(QStringLiteral("p8"), LblEdtCidade->text());
+    q.setText(QStringLiteral("p9"), CbBxUF->currentText());
+    q.setText(QStringLiteral("p10"), semSeparadores(MskEdtCEP));
+    q.setText(QStringLiteral("p11"), semSeparadores(MskEdtCNPJ));
+    q.setText(QStringLiteral("p12"), MskEdtFone->text());
+    inteiroOuNulo(q, QStringLiteral("p13"), LblEdtCodAtividade);
+    inteiroOuNulo(q, QStringLiteral("p14"), LblEdtCodEmpresa);
+    q.setText(QStringLiteral("p15"), LblEdtCodFebraban->text());
+    q.setText(QStringLiteral("p16"), LblEdtCodMunicipio->text());
+    for (int p = 17; p <= 23; ++p)
+        q.setNull(QStringLiteral("p%1").arg(p));
+    q.setText(QStringLiteral("p24"), LblEdtEmail->text());
+    q.setText(QStringLiteral("p25"), LblEdtHomePage->text());
+    q.setNull(QStringLiteral("p26"));
+    q.setText(QStringLiteral("p27"), QStringLiteral("S"));
+    textoOuNulo(q, QStringLiteral("p28"), m_logotipo);
+    q.setNull(QStringLiteral("p29"));
+    q.setNull(QStringLiteral("p30"));
+    q.setText(QStringLiteral("p31"), LblEdtPastaPadraoRet->text());
+    q.setCurrency(QStringLiteral("p32"), JvValidateEdtVrParcto->value());
+    inteiroOuNulo(q, QStringLiteral("p33"), JvValidateEdtExercicioParcto);
+    q.exec();
+    DM->Trans.commit();
+
+    atualizarSessao();
+    habilitarBotoes(true, true, true);
+    Mensagens::informacao(this, QStringLiteral("Registro gravado: \r\rCódigo: ") + QString::number(codigo)
+                                    + QStringLiteral("\r") + QStringLiteral("Razão Social: ")
+                                    + LblEdtRazaoSocial->text());
+    LblEdtExercicio->setFocus();
+    sessao().ParametrosPeloMenu = true;
+}
+
+void TfrmParametros::atualizarSessao()
+{
+    Sessao &s = sessao();
+    s.PastaPadrao = LblEdtPastaPadraoRet->text();
+    s.Sigla = LblEdtSigla->text();
+    s.CodFebraban = LblEdtCodFebraban->text();
+    s.CodMunicipio = LblEdtCodMunicipio->text();
+}
+
+// ---- cancelling and closing --------------------------------------------------------------
+
+void TfrmParametros::cancelar()
+{
+    if (!sessao().ParametrosPeloMenu) {
+        const auto r = Mensagens::mostrar(
+            this, kAtencao,
+            QStringLiteral("O sistema será finalizado caso não seja cadastrado os parâmetros.\r"
+                           "Deseja realmente cancelar o cadastro?"),
+            Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No);
+        if (r == QMessageBox::Yes) {
+            Encerramento::encerrar();
+            done(QDialog::Rejected);
+        }
+        return;
+    }
+    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente cancelar as alterações efetuadas?")))
+        return;
+    if (!LblEdtExercicio->text().isEmpty()) {
+        if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p1"), QStringLiteral("p1"))) {
+            preencher();
+            return;
+        }
+        esvaziarCampos();
+    }
+    PnlPrincipal->setEnabled(false);
+    habilitarBotoes(true, false, true);
+}
+
+bool TfrmParametros::podeFechar()
+{
+    if (sessao().ParametrosPeloMenu)
+        return true;
+    if (Mensagens::confirmar(this, QStringLiteral("É necessário cadastrar os parâmetros do sistema.\r"
+                                                  "Caso não seja cadastrado, o sistema será finalizado."
+                                                  "\r\rDeseja cadastrar agora?"))) {
+        PnlPrincipal->setEnabled(true);
+        habilitarBotoes(true, true, true);
+        LblEdtExercicio->setFocus();
+        return false;
+    }
+    Encerramento::encerrar();
+    return true;
+}
+
+bool TfrmParametros::teclaFuncao(int key)
+{
+    switch (key) {
+    case Qt::Key_F1:
+        TfrmTeclasAtalho::mostrar(this);
+        return true;
+    case Qt::Key_F6:
+        if (BtnSalvar->isEnabled())
+            salvar();
+        return true;
+    case Qt::Key_F9:
+        if (BtnCancelar->isEnabled())
+            cancelar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- CNPJ, logo and folder ---------------------------------------------------------------
+
+void TfrmParametros::verificarCnpj()
+{
+    if (m_verificandoCnpj || !isVisible())
+        return;
+    m_verificandoCnpj = true;
+    if (!U_Funcoes::ValidaCNPJ(semSeparadores(MskEdtCNPJ))) {
+        Mensagens::erro(this, kAtencao, QStringLiteral("CNPJ inválido."));
+        MskEdtCNPJ->setFocus();
+    }
+    m_verificandoCnpj = false;
+}
+
+void TfrmParametros::escolherLogotipo()
+{
+    const QString pasta = m_logotipo.isEmpty() ? QString() : QFileInfo(m_logotipo).absolutePath();
+    const QString arquivo = Dialogos::abrirArquivo(this, QStringLiteral("Abrir imagem"), pasta,
+                                                   filtroParaQt(FiltroImagens));
+    if (!arquivo.isEmpty())
+        m_logotipo = arquivo;
+    if (!m_logotipo.isEmpty())
+        mostrarLogotipo(m_logotipo);
+}
+
+void TfrmParametros::limparLogotipo()
+{
+    m_logotipo.clear();
+    ImgLogotipo->clear();
+}
+
+void TfrmParametros::mostrarLogotipo(const QString &arquivo)
+{
+    const QPixmap imagem(arquivo);
+    if (imagem.isNull()) {
+        ImgLogotipo->clear();
+        return;
+    }
+    ImgLogotipo->setPixmap(imagem.scaled(ImgLogotipo->size(), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation));
+}
+
+void TfrmParametros::escolherPasta()
+{
+    TfrmPastaPadraoRet picker(LblEdtPastaPadraoRet->text(), this);
+    if (picker.exec() == QDialog::Accepted)
+        LblEdtPastaPadraoRet->setText(picker.pasta());
+}

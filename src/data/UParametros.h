@@ -1,0 +1,103 @@
+#pragma once
+
+#include "common/FormBase.h"
+
+#include <memory>
+
+class CurrencyEdit;
+class MaskEdit;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class Query;
+
+// "Parâmetros do sistema": the municipality's row of `controle` (code 1). Opened from the
+// menu (ParametrosPeloMenu true) or by the login of a new installation (false: the program
+// ends unless a row is saved).
+class TfrmParametros : public FormBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmParametros(QWidget *parent = nullptr);
+    ~TfrmParametros() override;
+
+    // The picture file whose path a save stores (empty: none).
+    QString arquivoLogotipo() const { return m_logotipo; }
+    // The loading has run (it runs once the window is visible).
+    bool carregado() const { return m_carregado; }
+
+    QToolButton *BtnSalvar = nullptr;
+    QToolButton *BtnCancelar = nullptr;
+    QToolButton *BtnFechar = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QFrame *PnlPrincipal = nullptr;
+    QLineEdit *LblEdtExercicio = nullptr;
+    QLineEdit *LblEdtRazaoSocial = nullptr;
+    QLineEdit *LblEdtSigla = nullptr;
+    MaskEdit *MskEdtCNPJ = nullptr;
+    QLineEdit *LblEdtCodAtividade = nullptr;
+    QLineEdit *LblEdtCodEmpresa = nullptr;
+    QLineEdit *LblEdtCodFebraban = nullptr;
+    QLineEdit *LblEdtCodMunicipio = nullptr;
+    QLineEdit *LblEdtEndereco = nullptr;
+    QLineEdit *LblEdtComplemento = nullptr;
+    QLineEdit *LblEdtCidade = nullptr;
+    QComboBox *CbBxUF = nullptr;
+    MaskEdit *MskEdtCEP = nullptr;
+    MaskEdit *MskEdtFone = nullptr;
+    QLineEdit *LblEdtHomePage = nullptr;
+    QLineEdit *LblEdtEmail = nullptr;
+    QLineEdit *LblEdtPastaPadraoRet = nullptr;
+    QPushButton *BtnPastaPadraoRet = nullptr;
+    QLabel *ImgLogotipo = nullptr;
+    QMenu *PopupMenuLogotipo = nullptr;
+    CurrencyEdit *JvValidateEdtVrParcto = nullptr;
+    QLineEdit *JvValidateEdtExercicioParcto = nullptr;
+
+    // The picture dialog's filter, as the system has always offered it ("desc|patterns|...").
+    static const QString FiltroImagens;
+    // The same filter in the notation of Qt's file dialogs.
+    static QString filtroParaQt(const QString &filtro);
+    // A masked field's value as stored: the characters typed without the separators, up to
+    // the last one typed ("" when untouched).
+    static QString semSeparadores(const MaskEdit *campo);
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool podeFechar() override;
+    bool teclaFuncao(int key) override;
+
+private:
+    void montarTela();
+    QWidget *montarPaginaPrincipal();
+    QWidget *montarPaginaAdicionais();
+
+    void carregar();
+    bool lerLinha(const QString &sql, const QString &parametro);
+    void preencher();
+    void esvaziarCampos();
+    void habilitarBotoes(bool salvar, bool cancelar, bool fechar);
+    void salvar();
+    void alterar();
+    void incluir();
+    void cancelar();
+    void atualizarSessao();
+    void verificarCnpj();
+
+    void escolherLogotipo();
+    void limparLogotipo();
+    void mostrarLogotipo(const QString &arquivo);
+    void escolherPasta();
+
+    std::unique_ptr<Query> IBQryControle;
+    QString m_logotipo;
+    bool m_carregado = false;
+    bool m_cargaPedida = false;
+    bool m_verificandoCnpj = false;
+};

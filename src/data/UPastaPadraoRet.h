@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/FormBase.h"
+
+class QFileSystemModel;
+class QPushButton;
+class QTreeView;
+
+// "Selecione a pasta": a tree of the file system's folders from which the default folder
+// of return files is picked. Takes the current folder in and hands the chosen one back.
+class TfrmPastaPadraoRet : public FormBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *parent = nullptr);
+
+    // The folder chosen with "&Ok".
+    QString pasta() const { return m_escolhida; }
+    // Selects a folder in the tree (false when it is no existing folder).
+    bool selecionar(const QString &pasta);
+    // The folder of the selected node; empty for none or for a node that is no folder.
+    QString pastaSelecionada() const;
+
+    QTreeView *TreePastas = nullptr;
+    QPushButton *BtnOk = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void ok();
+
+    QFileSystemModel *m_modelo = nullptr;
+    QString m_inicial;
+    QString m_escolhida;
+    bool m_mostrada = false;
+};

@@ -1,0 +1,504 @@
+#include "TestDb.h"
+#include "app/Sessao.h"
+#include "app/ULogin.h"
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "data/UParametros.h"
+#include "data/UPastaPadraoRet.h"
+#include "widgets/CurrencyEdit.h"
+#include "widgets/MaskEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using Botao = QMessageBox::StandardButton;
+
+namespace {
+
+// A full row with code 1, as an installation would have it.
+const char *kLinhaCompleta =
+    "insert into controle (ct_codigo, ct_ano, ct_razao, ct_sigla, ct_ender, ct_compl, ct_cidade, "
+    "ct_uf, ct_cep, ct_cnpj, ct_fone, ct_atividade, ct_empresa, ct_cod_febraban, ct_cod_municipio, "
+    "ct_email, ct_home_page, ct_logotipo, ct_pastapadrao_simples, ct_vrparcto_simples, "
+    "ct_exerparcto_simples, ct_juros, ct_principal) values (1, 2025, 'PREFEITURA DE TESTE', 'PMT', "
+    "'RUA A', 'SALA 1', 'CIDADE', 'MG', '30110000', '11222333000181', '(31)3333-4444', null, 7, "
+    "'0123', '4567', 'pm@teste.br', 'www.teste.br', null, '/dados/retorno', 150.25, 2020, 1.5, 'N')";
+
+struct Linha
+{
+    Query q;
+    explicit Linha(TestDb &db, int codigo = 1) : q(db.trans())
+    {
+        q.setSql(QStringLiteral("select * from controle where ct_codigo = %1").arg(codigo));
+        q.open();
+    }
+    QString texto(const char *c) const { return q.asString(QLatin1String(c)); }
+    bool nulo(const char *c) const { return q.isNull(QLatin1String(c)); }
+};
+
+}
+
+class tst_Parametros : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Mensagens::ativarModoTeste();
+        Dialogos::ativarModoTeste();
+    }
+    void init()
+    {
+        Mensagens::limparRegistro();
+        Encerramento::reiniciar();
+        sessao() = Sessao{};
+        sessao().ParametrosPeloMenu = true;
+    }
+
+    void carregaLinhaExistente();
+    void incluiLinhaNovaComCodigoSeguinte();
+    void camposObrigatorios_data();
+    void camposObrigatorios();
+    void alterarSimGravaNaoRestaura();
+    void mascarasParciais_data();
+    void mascarasParciais();
+    void letrasNaoEntramNosCodigos();
+    void cnpjVerificadoAoSair();
+    void logotipo();
+    void logotipoQueSumiuGravaNulo();
+    void fecharNoPrimeiroUso();
+    void cancelar_data();
+    void cancelar();
+    void seletorDePasta();
+
+private:
+    std::unique_ptr<TfrmParametros> abrir();
+    std::unique_ptr<TestDb> m_db;
+};
+
+std::unique_ptr<TfrmParametros> tst_Parametros::abrir()
+{
+    auto w = std::make_unique<TfrmParametros>();
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("parameters window not active");
+    QTest::qWaitFor([&] { return w->carregado(); }, 5000);
+    if (!w->carregado())
+        qWarning("parameters window did not load");
+    return w;
+}
+
+void tst_Parametros::carregaLinhaExistente()
+{
+    TestDb db;
+    db.exec(kLinhaCompleta);
+    auto w = abrir();
+    QVERIFY(w->BtnSalvar->isEnabled() && w->BtnCancelar->isEnabled() && w->BtnFechar->isEnabled());
+    QCOMPARE(w->LblEdtExercicio->text(), QStringLiteral("2025"));
+    QCOMPARE(w->LblEdtRazaoSocial->text(), QStringLiteral("PREFEITURA DE TESTE"));
+    QCOMPARE(w->MskEdtCNPJ->text(), QStringLiteral("11.222.333/0001-81"));
+    QCOMPARE(w->MskEdtCEP->text(), QStringLiteral("30.110-000"));
+    QCOMPARE(w->MskEdtFone->text(), QStringLiteral("(31)3333-4444"));
+    QCOMPARE(w->LblEdtCodAtividade->text(), QStringLiteral("0"));   // null shows 0
+    QCOMPARE(w->LblEdtCodEmpresa->text(), QStringLiteral("7"));
+    QCOMPARE(w->CbBxUF->currentText(), QStringLiteral("MG"));
+    QCOMPARE(w->LblEdtEmail->text(), QStringLiteral("pm@teste.br"));
+    QCOMPARE(w->LblEdtPastaPadraoRet->text(), QStringLiteral("/dados/retorno"));
+    QCOMPARE(w->JvValidateEdtVrParcto->text(), QStringLiteral("150,25"));
+    QCOMPARE(w->JvValidateEdtExercicioParcto->text(), QStringLiteral("2020"));
+    QVERIFY(w->JvValidateEdtVrParcto->toolTip().startsWith("Valor que está definido como parcelamento"));
+    QCOMPARE(w->findChild<QLabel *>("StatusBar1Painel0")->text(), QStringLiteral("F1 - Teclas de atalho"));
+
+    // Saving unchanged: the null activity comes back as 0.
+    Mensagens::programarRespostas({Botao::Yes});
+    QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F6);
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Registro alterado com sucesso!"));
+    Linha l(db);
+    QCOMPARE(l.q.asInteger("ct_atividade"), 0);
+    QVERIFY(!l.nulo("ct_atividade"));
+    QCOMPARE(l.q.asCurrency("ct_juros"), Currency::fromCents(150));   // not ours: untouched
+    QCOMPARE(l.texto("ct_principal"), QStringLiteral("N"));
+}
+
+void tst_Parametros::incluiLinhaNovaComCodigoSeguinte()
+{
+    TestDb db;
+    db.exec("insert into controle (ct_codigo, ct_razao) values (3, 'OUTRA')");
+    sessao().ParametrosPeloMenu = false;
+    auto w = abrir();
+    QVERIFY(w->PnlPrincipal->isEnabled());
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), w->LblEdtExercicio);
+    QCOMPARE(w->JvValidateEdtVrParcto->text(), QStringLiteral("0,00"));
+
+    QTest::keyClicks(w->LblEdtExercicio, "2026");
+    QTest::keyClicks(w->LblEdtRazaoSocial, "prefeitura nova");
+    QTest::keyClicks(w->LblEdtSigla, "pmnova");
+    QTest::keyClicks(w->LblEdtCodFebraban, "0999");
+    QTest::keyClicks(w->LblEdtCodMunicipio, "1234");
+    QTest::keyClicks(w->LblEdtEmail, "Contato@Prefeitura.BR");
+    QTest::keyClicks(w->LblEdtPastaPadraoRet, "/tmp/ret");
+    w->BtnSalvar->click();
+
+    QCOMPARE(Mensagens::ultima().texto,
+             QStringLiteral("Registro gravado: \r\rCódigo: 4\rRazão Social: PREFEITURA NOVA"));
+    QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Informação"));
+    QVERIFY(sessao().ParametrosPeloMenu);
+    QCOMPARE(sessao().Sigla, QStringLiteral("PMNO"));
+    QCOMPARE(sessao().CodFebraban, QStringLiteral("0999"));
+    QCOMPARE(sessao().CodMunicipio, QStringLiteral("1234"));
+    QCOMPARE(sessao().PastaPadrao, QStringLiteral("/tmp/ret"));
+
+    Linha l(db, 4);
+    QVERIFY(!l.q.eof());
+    QCOMPARE(l.q.asInteger("ct_ano"), 2026);
+    QCOMPARE(l.texto("ct_email"), QStringLiteral("contato@prefeitura.br"));
+    QCOMPARE(l.texto("ct_fone"), QStringLiteral("(  )    -    "));
+    QCOMPARE(l.texto("ct_cep"), QString());
+    QVERIFY(!l.nulo("ct_cep"));
+    QCOMPARE(l.texto("ct_cnpj"), QString());
+    QVERIFY(!l.nulo("ct_cnpj"));
+    QVERIFY(l.nulo("ct_atividade") && l.nulo("ct_empresa") && l.nulo("ct_exerparcto_simples"));
+    QVERIFY(l.nulo("ct_logotipo") && l.nulo("ct_razao_reduz") && l.nulo("ct_juros") && l.nulo("ct_versao"));
+    QCOMPARE(l.texto("ct_principal"), QStringLiteral("S"));
+    QCOMPARE(l.q.asCurrency("ct_vrparcto_simples"), Currency());
+    QVERIFY(!l.nulo("ct_vrparcto_simples"));
+    // Now the window may be left freely.
+    w->BtnFechar->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!Encerramento::pedido());
+}
+
+void tst_Parametros::camposObrigatorios_data()
+{
+    QTest::addColumn<QString>("exercicio");
+    QTest::addColumn<QString>("razao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("exercicio") << "" << "X" << "É necessário informar o exercício." << "LblEdtExercicio";
+    QTest::newRow("razao") << "2026" << "" << "É necessário digitar a razão social." << "LblEdtRazaoSocial";
+}
+
+void tst_Parametros::camposObrigatorios()
+{
+    QFETCH(QString, exercicio);
+    QFETCH(QString, razao);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    TestDb db;
+    auto w = abrir();
+    w->LblEdtExercicio->setText(exercicio);
+    w->LblEdtRazaoSocial->setText(razao);
+    w->LblEdtCidade->setFocus();
+    w->BtnSalvar->click();
+    QCOMPARE(Mensagens::ultima().texto, mensagem);
+    QCOMPARE(Mensagens::ultima().icone, Mensagens::Icone::Erro);
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QCOMPARE(db.scalar("select count(*) from controle"), 0);
+}
+
+void tst_Parametros::alterarSimGravaNaoRestaura()
+{
+    TestDb db;
+    db.exec(kLinhaCompleta);
+    auto w = abrir();
+
+    w->LblEdtRazaoSocial->setText("NOME ALTERADO");
+    w->LblEdtCodEmpresa->clear();
+    w->JvValidateEdtExercicioParcto->clear();
+    Mensagens::programarRespostas({Botao::No});
+    w->BtnSalvar->click();
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Deseja realmente salvar as alterações?"));
+    QCOMPARE(w->LblEdtRazaoSocial->text(), QStringLiteral("PREFEITURA DE TESTE"));
+    QCOMPARE(w->LblEdtCodEmpresa->text(), QStringLiteral("7"));
+    QCOMPARE(Linha(db).texto("ct_razao"), QStringLiteral("PREFEITURA DE TESTE"));
+
+    w->LblEdtRazaoSocial->setText("NOME ALTERADO");
+    w->LblEdtCodEmpresa->clear();
+    w->JvValidateEdtExercicioParcto->clear();
+    w->JvValidateEdtVrParcto->setValue(Currency::fromCents(9999));
+    Mensagens::programarRespostas({Botao::Yes});
+    w->BtnSalvar->click();
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Registro alterado com sucesso!"));
+    Linha l(db);
+    QCOMPARE(l.texto("ct_razao"), QStringLiteral("NOME ALTERADO"));
+    QVERIFY(l.nulo("ct_empresa"));
+    QVERIFY(l.nulo("ct_exerparcto_simples"));
+    QCOMPARE(l.q.asCurrency("ct_vrparcto_simples"), Currency::fromCents(9999));
+    QCOMPARE(l.texto("ct_cnpj"), QStringLiteral("11222333000181"));
+    QCOMPARE(l.texto("ct_fone"), QStringLiteral("(31)3333-4444"));
+    QCOMPARE(db.scalar("select count(*) from controle"), 1);
+    QCOMPARE(sessao().Sigla, QStringLiteral("PMT"));
+}
+
+void tst_Parametros::mascarasParciais_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("cep inteiro") << "MskEdtCEP" << "30110000" << "ct_cep" << "30110000";
+    QTest::newRow("cep parcial") << "MskEdtCEP" << "301" << "ct_cep" << "301";
+    QTest::newRow("cnpj parcial") << "MskEdtCNPJ" << "1122233" << "ct_cnpj" << "1122233";
+    QTest::newRow("fone parcial") << "MskEdtFone" << "313" << "ct_fone" << "(31)3   -    ";
+}
+
+void tst_Parametros::mascarasParciais()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, coluna);
+    QFETCH(QString, gravado);
+    TestDb db;
+    auto w = abrir();
+    w->LblEdtExercicio->setText("2026");
+    w->LblEdtRazaoSocial->setText("P");
+    auto *m = w->findChild<MaskEdit *>(campo);
+    m->setFocus();
+    m->setCursorPosition(0);
+    QTest::keyClicks(m, digitado);
+    w->LblEdtExercicio->setFocus();
+    w->BtnSalvar->click();
+    QCOMPARE(Linha(db).texto(qPrintable(coluna)), gravado);
+}
+
+void tst_Parametros::letrasNaoEntramNosCodigos()
+{
+    TestDb db;
+    auto w = abrir();
+    for (QLineEdit *e : {w->LblEdtExercicio, w->LblEdtCodAtividade, w->LblEdtCodEmpresa,
+                         w->LblEdtCodFebraban, w->LblEdtCodMunicipio, w->JvValidateEdtExercicioParcto}) {
+        e->setFocus();
+        QTest::keyClicks(e, "2a0b2");
+        QCOMPARE(e->text(), QStringLiteral("202"));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), QStringLiteral("20"));
+    }
+    // Upper and lower case as typed.
+    QTest::keyClicks(w->LblEdtCidade, "belo horizonte");
+    QCOMPARE(w->LblEdtCidade->text(), QStringLiteral("BELO HORIZONTE"));
+    QTest::keyClicks(w->LblEdtHomePage, "WWW.X.BR");
+    QCOMPARE(w->LblEdtHomePage->text(), QStringLiteral("www.x.br"));
+    QTest::keyClicks(w->CbBxUF->lineEdit(), "sp");
+    QCOMPARE(w->CbBxUF->currentText(), QStringLiteral("SP"));
+    QCOMPARE(w->CbBxUF->count(), 27);
+    QCOMPARE(w->CbBxUF->itemText(0), QStringLiteral("AC"));
+    QCOMPARE(w->CbBxUF->itemText(26), QStringLiteral("TO"));
+}
+
+void tst_Parametros::cnpjVerificadoAoSair()
+{
+    TestDb db;
+    auto w = abrir();
+    // Untouched passes.
+    w->MskEdtCNPJ->setFocus();
+    QTest::keyClick(w->MskEdtCNPJ, Qt::Key_Tab);
+    QTest::qWait(20);
+    QVERIFY(Mensagens::registro().isEmpty());
+
+    w->MskEdtCNPJ->setFocus();
+    w->MskEdtCNPJ->setText("11222333000182");
+    QTest::keyClick(w->MskEdtCNPJ, Qt::Key_Return);   // Enter moves on, leaving the field
+    QTRY_COMPARE(Mensagens::registro().size(), 1);
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("CNPJ inválido."));
+    QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Atenção"));
+    QCOMPARE(QApplication::focusWidget(), w->MskEdtCNPJ);
+    QCOMPARE(w->MskEdtCNPJ->text(), QStringLiteral("11.222.333/0001-82"));   // kept
+
+    w->MskEdtCNPJ->setText("11222333000181");
+    QTest::keyClick(w->MskEdtCNPJ, Qt::Key_Tab);
+    QTest::qWait(20);
+    QCOMPARE(Mensagens::registro().size(), 1);
+}
+
+void tst_Parametros::logotipo()
+{
+    TestDb db;
+    QTemporaryDir pasta;
+    const QString a = pasta.filePath("a.png"), b = pasta.filePath("b.png");
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(a));
+    QVERIFY(img.save(b));
+    auto w = abrir();
+    w->LblEdtExercicio->setText("2026");
+    w->LblEdtRazaoSocial->setText("P");
+
+    Dialogos::limparRegistro();
+    Dialogos::programarRespostas({a});
+    QTest::mouseClick(w->ImgLogotipo, Qt::LeftButton);
+    QCOMPARE(w->arquivoLogotipo(), a);
+    QVERIFY(!w->ImgLogotipo->pixmap().isNull());
+    const auto pedido = Dialogos::registro().first();
+    QVERIFY(pedido.filtro.startsWith("All (*.png *.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;"
+                                     "PNG graphics from DevExpress (*.png);;"));
+    QVERIFY(pedido.filtro.endsWith(";;Metafiles (*.wmf)"));
+
+    // Cancelling the dialog keeps the first picture.
+    w->findChild<QAction *>("AdicionarImagem1")->trigger();
+    QCOMPARE(w->arquivoLogotipo(), a);
+    QVERIFY(!w->ImgLogotipo->pixmap().isNull());
+
+    w->BtnSalvar->click();
+    QCOMPARE(Linha(db).texto("ct_logotipo"), a);
+
+    w->findChild<QAction *>("Limpar1")->trigger();
+    QVERIFY(w->ImgLogotipo->pixmap().isNull());
+    Mensagens::programarRespostas({Botao::Yes});
+    w->BtnSalvar->click();
+    QVERIFY(Linha(db).nulo("ct_logotipo"));
+}
+
+void tst_Parametros::logotipoQueSumiuGravaNulo()
+{
+    TestDb db;
+    db.exec(kLinhaCompleta);
+    db.exec("update controle set ct_logotipo = '/nao/existe/logo.png'");
+    auto w = abrir();
+    QVERIFY(w->ImgLogotipo->pixmap().isNull());
+    QCOMPARE(w->arquivoLogotipo(), QString());
+    Mensagens::programarRespostas({Botao::Yes});
+    w->BtnSalvar->click();
+    QVERIFY(Linha(db).nulo("ct_logotipo"));
+}
+
+void tst_Parametros::fecharNoPrimeiroUso()
+{
+    TestDb db;
+    sessao().ParametrosPeloMenu = false;
+    auto w = abrir();
+    w->LblEdtCidade->setFocus();
+    w->PnlPrincipal->setEnabled(false);
+
+    Mensagens::programarRespostas({Botao::Yes});
+    QTest::keyClick(w->LblEdtCidade, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(Mensagens::ultima().texto.startsWith("É necessário cadastrar os parâmetros do sistema."));
+    QVERIFY(w->PnlPrincipal->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), w->LblEdtExercicio);
+    QVERIFY(!Encerramento::pedido());
+
+    Mensagens::programarRespostas({Botao::No});
+    w->BtnFechar->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(Encerramento::pedido());
+
+    // From the menu the window closes at once, edits dropped.
+    Encerramento::reiniciar();
+    sessao().ParametrosPeloMenu = true;
+    Mensagens::limparRegistro();
+    auto m = abrir();
+    m->LblEdtRazaoSocial->setText("NAO SALVO");
+    QTest::keyClick(m->LblEdtRazaoSocial, Qt::Key_Escape);
+    QVERIFY(!m->isVisible());
+    QVERIFY(Mensagens::registro().isEmpty());
+    QCOMPARE(db.scalar("select count(*) from controle"), 0);
+}
+
+void tst_Parametros::cancelar_data()
+{
+    QTest::addColumn<bool>("peloMenu");
+    QTest::addColumn<bool>("comLinha");
+    QTest::addColumn<QString>("exercicio");
+    QTest::newRow("primeiro uso") << false << false << "2026";
+    QTest::newRow("menu com linha") << true << true << "2026";
+    QTest::newRow("menu sem linha") << true << false << "2026";
+    QTest::newRow("menu sem exercicio") << true << false << "";
+}
+
+void tst_Parametros::cancelar()
+{
+    QFETCH(bool, peloMenu);
+    QFETCH(bool, comLinha);
+    QFETCH(QString, exercicio);
+    TestDb db;
+    if (comLinha)
+        db.exec(kLinhaCompleta);
+    sessao().ParametrosPeloMenu = peloMenu;
+    auto w = abrir();
+    w->LblEdtExercicio->setText(exercicio);
+    w->LblEdtRazaoSocial->setText("EDITADO");
+
+    Mensagens::programarRespostas({Botao::No});
+    QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F9);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->LblEdtRazaoSocial->text(), QStringLiteral("EDITADO"));
+
+    Mensagens::programarRespostas({Botao::Yes});
+    QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F9);
+    const auto caixa = Mensagens::ultima();
+    if (!peloMenu) {
+        QCOMPARE(caixa.titulo, QStringLiteral("Atenção"));
+        QCOMPARE(caixa.icone, Mensagens::Icone::Pergunta);
+        QVERIFY(caixa.texto.startsWith("O sistema será finalizado caso não seja cadastrado"));
+        QVERIFY(!w->isVisible());
+        QVERIFY(Encerramento::pedido());
+        return;
+    }
+    QCOMPARE(caixa.texto, QStringLiteral("Deseja realmente cancelar as alterações efetuadas?"));
+    QVERIFY(w->isVisible());
+    if (comLinha) {
+        QCOMPARE(w->LblEdtRazaoSocial->text(), QStringLiteral("PREFEITURA DE TESTE"));
+        QVERIFY(w->BtnCancelar->isEnabled());
+        return;
+    }
+    QVERIFY(!w->PnlPrincipal->isEnabled());
+    QVERIFY(w->BtnSalvar->isEnabled() && w->BtnFechar->isEnabled() && !w->BtnCancelar->isEnabled());
+    // Fields are emptied only when the exercise was filled.
+    QCOMPARE(w->LblEdtRazaoSocial->text(), exercicio.isEmpty() ? QStringLiteral("EDITADO") : QString());
+    // F9 now does nothing: its button is disabled.
+    const int caixas = Mensagens::registro().size();
+    QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F9);
+    QCOMPARE(Mensagens::registro().size(), caixas);
+}
+
+void tst_Parametros::seletorDePasta()
+{
+    QTemporaryDir pasta;
+    const QString sub = QDir(pasta.path()).filePath("retornos");
+    QVERIFY(QDir().mkpath(sub));
+
+    TfrmPastaPadraoRet p(sub);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QCOMPARE(p.windowTitle(), QStringLiteral("Selecione a pasta"));
+    QCOMPARE(p.pastaSelecionada(), QDir::toNativeSeparators(sub));
+    QCOMPARE(QApplication::focusWidget(), p.TreePastas);
+    p.BtnOk->click();
+    QCOMPARE(p.result(), int(QDialog::Accepted));
+    QCOMPARE(p.pasta(), QDir::toNativeSeparators(sub));
+
+    // A node that is no existing folder: the folder vanished after it was selected.
+    TfrmPastaPadraoRet q(sub);
+    q.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&q));
+    QVERIFY(QDir(sub).removeRecursively());
+    Mensagens::limparRegistro();
+    q.BtnOk->click();
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Caminho inválido."));
+    QVERIFY(q.isVisible());
+    QCOMPARE(q.pasta(), QString());
+
+    // Nothing selected at all.
+    TfrmPastaPadraoRet r{QString()};
+    r.show();
+    r.BtnOk->click();
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Caminho inválido."));
+}
+
+QTEST_MAIN(tst_Parametros)
+#include "tst_Parametros.moc"
