@@ -1,11 +1,13 @@
 #include "app/Janelas.h"
 
 #include "app/UPrincipal.h"
+#include "collections/URemessasMovto.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
     // Each window is added here as it is built (and the login hook set), e.g.
     //   principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     //   principal.definirLogin([](TfrmPrincipal &p) { ... });
+    principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     Q_UNUSED(principal);
 }
