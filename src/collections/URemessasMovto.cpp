@@ -531,6 +531,7 @@ void TfrmRemessasMovto::alterarDataContabil()
         return;
 
     abrirRemessas();
+    mostrarContagem();
     // Back on the same remittance when it still passes the filter; else on the first.
     const int nova = m_remessas->findRow(QStringLiteral("SR_SEQUENCIA"), chave);
     if (nova > 0)
