@@ -296,14 +296,20 @@ bool TfrmRemessasMovto::eventFilter(QObject *watched, QEvent *event)
 void TfrmRemessasMovto::aoSairDaData()
 {
     // Checked once the focus has settled: a search started by the click that left the
-    // field has already said so and put the focus back.
-    if (m_validandoData || !isVisible() || DtEdtDataRemessa->hasFocus()
+    // field says so itself and puts the focus back.
+    if (m_avisandoData || !isVisible() || DtEdtDataRemessa->hasFocus()
         || DtEdtDataRemessa->isEmptyMask() || DtEdtDataRemessa->date().isValid())
         return;
-    m_validandoData = true;
+    avisarDataInvalida();
+}
+
+void TfrmRemessasMovto::avisarDataInvalida()
+{
+    // While the box is up, the check on leaving the field must not show a second one.
+    m_avisandoData = true;
     Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+    m_avisandoData = false;
     DtEdtDataRemessa->setFocus();
-    m_validandoData = false;
 }
 
 bool TfrmRemessasMovto::montarConsultaRemessas(const QString &ordem)
@@ -329,8 +335,7 @@ bool TfrmRemessasMovto::montarConsultaRemessas(const QString &ordem)
 
     if (comData && !data.isValid()) {
         fecharRemessas();
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
-        DtEdtDataRemessa->setFocus();
+        avisarDataInvalida();
         return false;
     }
 

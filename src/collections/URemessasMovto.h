@@ -60,6 +60,7 @@ private:
     void ordenarRemessas(int coluna, const QString &campo);
     void ordenarMovimento(int coluna, const QString &campo);
     void aoSairDaData();
+    void avisarDataInvalida();
 
     // Rebuilds the remittance statement from the filter fields; false (after the
     // message) when the accounting date is not a date.
@@ -79,5 +80,5 @@ private:
     DataSetModel *m_remessas = nullptr;
     DataSetModel *m_movimento = nullptr;
     bool m_movimentoMontado = false;
-    bool m_validandoData = false;
+    bool m_avisandoData = false;
 };
