@@ -42,9 +42,9 @@ QVector<ColumnSpec> colunasRemessa()
 {
     return {
         {QStringLiteral("SR_SEQUENCIA"), QStringLiteral("Remessa"), 55, kDireita, Formato::Inteiro},
-        {QStringLiteral("SR_NROREMESSA"), QStringLiteral("Remessa - Arquivo"), 100, kDireita, Formato::Inteiro},
-        {QStringLiteral("SR_DTGERACAO"), QStringLiteral("Data"), 75, kEsquerda, Formato::Data},
-        {QStringLiteral("SR_DTCONTABIL"), QStringLiteral("Data contábil"), 80, kEsquerda, Formato::Data},
+        {QStringLiteral("SR_NROREMESSA"), QStringLiteral("Remessa - Arquivo"), 115, kDireita, Formato::Inteiro},
+        {QStringLiteral("SR_DTGERACAO"), QStringLiteral("Data"), 85, kEsquerda, Formato::Data},
+        {QStringLiteral("SR_DTCONTABIL"), QStringLiteral("Data contábil"), 90, kEsquerda, Formato::Data},
         {QStringLiteral("SR_BANCOARREC"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
         {QStringLiteral("SR_QTREGISTROS"), QStringLiteral("Registros"), 50, kDireita, Formato::Inteiro},
         {QStringLiteral("SR_VRPRINCIPAL"), QStringLiteral("Principal"), 95, kDireita, Formato::Moeda},
@@ -59,20 +59,20 @@ QVector<ColumnSpec> colunasMovimento()
     return {
         {QStringLiteral("SM_SEQUENCIA"), QStringLiteral("Item"), 60, kDireita, Formato::Inteiro},
         {QStringLiteral("SC_CNPJ"), QStringLiteral("CNPJ"), 110, kEsquerda, Formato::Cnpj},
-        {QStringLiteral("SM_DTARREC"), QStringLiteral("Dt. Arrec."), 75, kEsquerda, Formato::Data},
-        {QStringLiteral("SM_DTVENCTO"), QStringLiteral("Dt. Vencto"), 75, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_DTARREC"), QStringLiteral("Dt. Arrec."), 85, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_DTVENCTO"), QStringLiteral("Dt. Vencto"), 85, kEsquerda, Formato::Data},
         {QStringLiteral("SM_MES"), QStringLiteral("Mês"), 31, kCentro, Formato::DoisDigitos},
         {QStringLiteral("SM_ANO"), QStringLiteral("Ano"), 40, kCentro, Formato::Inteiro},
         {QStringLiteral("SM_VRPRINCIPAL"), QStringLiteral("Principal"), 90, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRMULTA"), QStringLiteral("Multa"), 80, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRJUROS"), QStringLiteral("Juros"), 80, kDireita, Formato::Moeda},
-        {QStringLiteral("SM_VRAUT"), QStringLiteral("Valor autenticado"), 105, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_VRAUT"), QStringLiteral("Valor autenticado"), 120, kDireita, Formato::Moeda},
         {QStringLiteral("SM_NROAUT"), QStringLiteral("Nº autenticação"), 150, kEsquerda, Formato::Texto},
         {QStringLiteral("SM_BANCO"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
         {QStringLiteral("SM_AGENCIA"), QStringLiteral("Agência"), 55, kCentro, Formato::Texto},
         {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nº guia"), 130, kEsquerda, Formato::Texto},
-        {QStringLiteral("SM_VRREC_PSERV"), QStringLiteral("Valor prest. serv."), 100, kDireita, Formato::Moeda},
-        {QStringLiteral("SM_ALIQ_ISS"), QStringLiteral("Alíquota ISS"), 75, kDireita, Formato::Texto},
+        {QStringLiteral("SM_VRREC_PSERV"), QStringLiteral("Valor prest. serv."), 115, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_ALIQ_ISS"), QStringLiteral("Alíquota ISS"), 85, kDireita, Formato::Texto},
     };
 }
 
