@@ -2,11 +2,10 @@
 
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
+#include "collections/URemessasMovto.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
-    // Each window is added here as it is built (and the login hook set), e.g.
-    //   principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
-    //   principal.definirLogin([](TfrmPrincipal &p) { ... });
     instalarLogin(principal);   // access control, login, parameters, users
+    principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
 }

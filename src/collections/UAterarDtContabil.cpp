@@ -1,0 +1,152 @@
+#include "collections/UAterarDtContabil.h"
+
+#include "app/UDM.h"
+#include "common/Mensagens.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "widgets/DateEdit.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *valor(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    QFont negrito = l->font();
+    negrito.setBold(true);
+    l->setFont(negrito);
+    return l;
+}
+
+} // namespace
+
+TfrmAlterarDtContabil::TfrmAlterarDtContabil(int sequencia, const QString &dtGeracao,
+                                             const QString &dtContabil,
+                                             const QString &qtRegistros,
+                                             const QString &vrTotal, QWidget *parent)
+    : FormBase(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint)
+    , m_sequencia(sequencia)
+{
+    setObjectName(QStringLiteral("frmAlterarDtContabil"));
+    setWindowTitle(QStringLiteral("Alterar data contábil"));
+
+    auto *cabecalho = new QFrame(this);
+    cabecalho->setObjectName(QStringLiteral("PnlRemessa"));
+    cabecalho->setFrameShape(QFrame::StyledPanel);
+    cabecalho->setAutoFillBackground(true);
+    QPalette cinza = cabecalho->palette();
+    cinza.setColor(QPalette::Window, QColor(212, 208, 200));
+    cabecalho->setPalette(cinza);
+
+    auto *grade = new QGridLayout(cabecalho);
+    grade->addWidget(new QLabel(QStringLiteral("Remessa:"), cabecalho), 0, 0);
+    grade->addWidget(valor(cabecalho, QStringLiteral("LblRemessa"), QString::number(sequencia)), 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Data:"), cabecalho), 0, 2);
+    grade->addWidget(valor(cabecalho, QStringLiteral("LblData"), dtGeracao), 0, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Data Contábil:"), cabecalho), 1, 0);
+    grade->addWidget(valor(cabecalho, QStringLiteral("LblDataContabil"), dtContabil), 1, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Registros:"), cabecalho), 1, 2);
+    grade->addWidget(valor(cabecalho, QStringLiteral("LblRegistros"), qtRegistros), 1, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Vr. Total:"), cabecalho), 2, 0);
+    grade->addWidget(valor(cabecalho, QStringLiteral("LblVrTotal"), vrTotal), 2, 1, 1, 3);
+
+    auto *rotulo = new QLabel(QStringLiteral("Nova data contábil:"), this);
+    DtEdtNovaData = new DateEdit(this);
+    DtEdtNovaData->setObjectName(QStringLiteral("DtEdtNovaData"));
+    DtEdtNovaData->setTituloCalendario(QStringLiteral("Selecione uma data"));
+    DtEdtNovaData->setFixedWidth(110);
+    rotulo->setBuddy(DtEdtNovaData);
+
+    BtnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
+    BtnConfirmar->setObjectName(QStringLiteral("BtnConfirmar"));
+    BtnConfirmar->setToolTip(QStringLiteral("Confirmar alteração"));
+    BtnConfirmar->setAutoDefault(false);
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnCancelar->setToolTip(QStringLiteral("Fechar janela"));
+    BtnCancelar->setAutoDefault(false);
+
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(rotulo);
+    linha->addWidget(DtEdtNovaData);
+    linha->addStretch();
+    linha->addWidget(BtnConfirmar);
+    linha->addWidget(BtnCancelar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(cabecalho);
+    layout->addLayout(linha);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnConfirmar, &QPushButton::clicked, this, &TfrmAlterarDtContabil::confirmar);
+    connect(BtnCancelar, &QPushButton::clicked, this, &TfrmAlterarDtContabil::reject);
+    DtEdtNovaData->setFocus();
+}
+
+void TfrmAlterarDtContabil::confirmar()
+{
+    if (DtEdtNovaData->isEmptyMask()) {
+        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Digite a nova data contábil."));
+        DtEdtNovaData->setFocus();
+        return;
+    }
+    // The date edit cannot tell 31/02 from a date; such a text would be stored as
+    // nonsense, so it is refused like every other date field here.
+    const QDate novaData = DtEdtNovaData->date();
+    if (!novaData.isValid()) {
+        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+        DtEdtNovaData->setFocus();
+        return;
+    }
+    try {
+        if (!Mensagens::confirmar(this, QStringLiteral("Confirma a alteração da data contábil para ")
+                                            + DtEdtNovaData->dateText() + QStringLiteral("?")))
+            return;
+        gravar(novaData);
+    } catch (const std::exception &) {
+        Mensagens::erro(this, QStringLiteral("Erro na alteração"),
+                        QStringLiteral("Não foi possível alterar a data."));
+        return;
+    }
+    m_alterou = true;
+    accept();
+}
+
+void TfrmAlterarDtContabil::gravar(const QDate &novaData)
+{
+    Transaction &trans = DM->Trans;
+    Query remessa(trans);
+    remessa.add(QStringLiteral("select sr_sequencia, sr_nroremessa, sr_dtgeracao, sr_bancoarrec, sr_qtregistros,"));
+    remessa.add(QStringLiteral(" sr_vrtotal, sr_vrprincipal, sr_vrmulta, sr_vrjuros, sr_dtcontabil"));
+    remessa.add(QStringLiteral(" from simples_remessa"));
+    remessa.add(QStringLiteral(" where sr_sequencia = :p1"));
+    remessa.setInteger(QStringLiteral("p1"), m_sequencia);
+    remessa.open();
+    if (remessa.eof())
+        throw DbMisuse(QStringLiteral("Remessa %1 não encontrada.").arg(m_sequencia));
+    const int64_t lida = remessa.asInteger(QStringLiteral("SR_SEQUENCIA"));
+    remessa.close();
+
+    // Only the accounting date changes, in the row as it was read.
+    Query atualizar(trans);
+    atualizar.add(QStringLiteral("update simples_remessa set SR_DTCONTABIL = :SR_DTCONTABIL"));
+    atualizar.add(QStringLiteral(" where SR_SEQUENCIA = :OLD_SR_SEQUENCIA"));
+    atualizar.setDate(QStringLiteral("SR_DTCONTABIL"), novaData);
+    atualizar.setInteger(QStringLiteral("OLD_SR_SEQUENCIA"), lida);
+    atualizar.exec();
+    try {
+        trans.commitRetaining();
+    } catch (const FbError &) {
+        // The change must not ride along with a later commit of another action.
+        trans.rollbackRetaining();
+        throw;
+    }
+}

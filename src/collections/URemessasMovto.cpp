@@ -1,0 +1,544 @@
+#include "collections/URemessasMovto.h"
+
+#include "app/UDM.h"
+#include "collections/UAterarDtContabil.h"
+#include "common/Mensagens.h"
+#include "common/WaitCursor.h"
+#include "db/DataSetModel.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "widgets/CurrencyEdit.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/DigitsEdit.h"
+#include "widgets/StatusBarPanels.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Formato = ColumnSpec::Formato;
+
+constexpr Qt::Alignment kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentro = Qt::AlignCenter;
+
+const QString kOrdemRemessas = QStringLiteral("ORDER BY sr_sequencia, sr_dtcontabil");
+const QString kOrdemMovimento = QStringLiteral("sm_sequencia");
+
+QVector<ColumnSpec> colunasRemessa()
+{
+    return {
+        {QStringLiteral("SR_SEQUENCIA"), QStringLiteral("Remessa"), 55, kDireita, Formato::Inteiro},
+        {QStringLiteral("SR_NROREMESSA"), QStringLiteral("Remessa - Arquivo"), 115, kDireita, Formato::Inteiro},
+        {QStringLiteral("SR_DTGERACAO"), QStringLiteral("Data"), 85, kEsquerda, Formato::Data},
+        {QStringLiteral("SR_DTCONTABIL"), QStringLiteral("Data contábil"), 90, kEsquerda, Formato::Data},
+        {QStringLiteral("SR_BANCOARREC"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
+        {QStringLiteral("SR_QTREGISTROS"), QStringLiteral("Registros"), 50, kDireita, Formato::Inteiro},
+        {QStringLiteral("SR_VRPRINCIPAL"), QStringLiteral("Principal"), 95, kDireita, Formato::Moeda},
+        {QStringLiteral("SR_VRMULTA"), QStringLiteral("Multa"), 85, kDireita, Formato::Moeda},
+        {QStringLiteral("SR_VRJUROS"), QStringLiteral("Juros"), 85, kDireita, Formato::Moeda},
+        {QStringLiteral("SR_VRTOTAL"), QStringLiteral("Valor Total"), 95, kDireita, Formato::Moeda},
+    };
+}
+
+QVector<ColumnSpec> colunasMovimento()
+{
+    return {
+        {QStringLiteral("SM_SEQUENCIA"), QStringLiteral("Item"), 60, kDireita, Formato::Inteiro},
+        {QStringLiteral("SC_CNPJ"), QStringLiteral("CNPJ"), 110, kEsquerda, Formato::Cnpj},
+        {QStringLiteral("SM_DTARREC"), QStringLiteral("Dt. Arrec."), 85, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_DTVENCTO"), QStringLiteral("Dt. Vencto"), 85, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_MES"), QStringLiteral("Mês"), 31, kCentro, Formato::DoisDigitos},
+        {QStringLiteral("SM_ANO"), QStringLiteral("Ano"), 40, kCentro, Formato::Inteiro},
+        {QStringLiteral("SM_VRPRINCIPAL"), QStringLiteral("Principal"), 90, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_VRMULTA"), QStringLiteral("Multa"), 80, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_VRJUROS"), QStringLiteral("Juros"), 80, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_VRAUT"), QStringLiteral("Valor autenticado"), 120, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_NROAUT"), QStringLiteral("Nº autenticação"), 150, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_BANCO"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
+        {QStringLiteral("SM_AGENCIA"), QStringLiteral("Agência"), 55, kCentro, Formato::Texto},
+        {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nº guia"), 130, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_VRREC_PSERV"), QStringLiteral("Valor prest. serv."), 115, kDireita, Formato::Moeda},
+        {QStringLiteral("SM_ALIQ_ISS"), QStringLiteral("Alíquota ISS"), 85, kDireita, Formato::Texto},
+    };
+}
+
+// Only a field of the grid's own columns may follow ORDER BY.
+bool campoDaGrade(const DataSetModel *modelo, const QString &campo)
+{
+    for (const ColumnSpec &c : modelo->columnSpecs())
+        if (c.field == campo)
+            return true;
+    return false;
+}
+
+// The first condition opens the WHERE, every later one is an AND.
+void adicionarCondicao(Query &q, bool &primeira, const QString &condicao)
+{
+    q.add((primeira ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + condicao);
+    primeira = false;
+}
+
+QString textoData(const Value &v)
+{
+    return v.isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoMoeda(Currency v)
+{
+    return v < Currency() ? QStringLiteral("-R$ ") + (-v).format() : QStringLiteral("R$ ") + v.format();
+}
+
+QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *campo)
+{
+    auto *caixa = new QWidget(pai);
+    auto *l = new QVBoxLayout(caixa);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto *r = new QLabel(rotulo, caixa);
+    r->setBuddy(campo);
+    l->addWidget(r);
+    l->addWidget(campo);
+    return caixa;
+}
+
+} // namespace
+
+TfrmRemessasMovto::TfrmRemessasMovto(QWidget *parent)
+    : FormBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    , IBQryRemessa(std::make_unique<Query>(DM->Trans))
+    , IBQryMovto(std::make_unique<Query>(DM->Trans))
+{
+    setObjectName(QStringLiteral("frmRemessasMovto"));
+    setWindowTitle(QStringLiteral("Remessas do Movimento"));
+    montarTela();
+    resize(820, 560);
+}
+
+TfrmRemessasMovto::~TfrmRemessasMovto() = default;
+
+void TfrmRemessasMovto::montarTela()
+{
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar1"));
+    barra->setIconSize(QSize(16, 16));
+
+    auto botao = [&](const QString &nome, QStyle::StandardPixmap icone, const QString &dica) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(nome);
+        b->setIcon(style()->standardIcon(icone));
+        b->setToolTip(dica);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        barra->addWidget(b);
+        return b;
+    };
+    BtnImprimir = botao(QStringLiteral("BtnImprimir"), QStyle::SP_FileDialogDetailedView,
+                        QStringLiteral("Imprimir remessa"));
+    // What printing would give is not settled: the button and its entries stay inert.
+    auto *menuImprimir = new QMenu(BtnImprimir);
+    menuImprimir->setObjectName(QStringLiteral("PopupImprimir"));
+    QAction *todas = menuImprimir->addAction(QStringLiteral("Todas"));
+    todas->setObjectName(QStringLiteral("Todas1"));
+    todas->setEnabled(false);
+    QAction *selecionada = menuImprimir->addAction(QStringLiteral("Somente selecionada"));
+    selecionada->setObjectName(QStringLiteral("Somenteselecionada1"));
+    selecionada->setEnabled(false);
+    BtnImprimir->setMenu(menuImprimir);
+    BtnImprimir->setPopupMode(QToolButton::MenuButtonPopup);
+    BtnImprimir->setEnabled(false);
+    barra->addSeparator();
+    BtnLimparCampos = botao(QStringLiteral("BtnLimparCampos"), QStyle::SP_DialogResetButton,
+                            QStringLiteral("Limpar campos (F5)"));
+    barra->addSeparator();
+    BtnSair = botao(QStringLiteral("BtnSair"), QStyle::SP_DialogCloseButton,
+                    QStringLiteral("Fechar janela"));
+
+    // Search parameters, in the order their conditions are added.
+    auto *grupo = new QGroupBox(QStringLiteral("Parâmetros de busca"), this);
+    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    LblEdtRemessa = new DigitsEdit(9, grupo);   // nine digits stay inside an integer
+    LblEdtRemessa->setObjectName(QStringLiteral("LblEdtRemessa"));
+    LblEdtRemessa->setToolTip(QStringLiteral("Nº da remessa"));
+    LblEdtRemessa->setFixedWidth(70);
+    DtEdtDataRemessa = new DateEdit(grupo);
+    DtEdtDataRemessa->setObjectName(QStringLiteral("DtEdtDataRemessa"));
+    DtEdtDataRemessa->setToolTip(QStringLiteral("Data contábil da remessa"));
+    DtEdtDataRemessa->setTituloCalendario(QStringLiteral("Selecione uma data"));
+    DtEdtDataRemessa->setFixedWidth(110);
+    LblEdtBanco = new DigitsEdit(3, grupo);      // the bank code has three characters
+    LblEdtBanco->setObjectName(QStringLiteral("LblEdtBanco"));
+    LblEdtBanco->setToolTip(QStringLiteral("Código do banco"));
+    LblEdtBanco->setFixedWidth(50);
+    LblEdtQtdRegistros = new DigitsEdit(9, grupo);
+    LblEdtQtdRegistros->setObjectName(QStringLiteral("LblEdtQtdRegistros"));
+    LblEdtQtdRegistros->setToolTip(QStringLiteral("Qtd. de registros"));
+    LblEdtQtdRegistros->setFixedWidth(70);
+    CurrEdtVrTotal = new CurrencyEdit(grupo);
+    CurrEdtVrTotal->setObjectName(QStringLiteral("CurrEdtVrTotal"));
+    CurrEdtVrTotal->setToolTip(QStringLiteral("Valor total da remessa"));
+    CurrEdtVrTotal->setFixedWidth(110);
+    BtnConsultar = new QPushButton(QStringLiteral("&Consultar"), grupo);
+    BtnConsultar->setObjectName(QStringLiteral("BtnConsultar"));
+    BtnConsultar->setToolTip(QStringLiteral("Consultar remessa"));
+    BtnConsultar->setAutoDefault(false);
+
+    auto *filtros = new QHBoxLayout(grupo);
+    filtros->addWidget(rotulado(grupo, QStringLiteral("Remessa"), LblEdtRemessa));
+    filtros->addWidget(rotulado(grupo, QStringLiteral("Data contábil"), DtEdtDataRemessa));
+    filtros->addWidget(rotulado(grupo, QStringLiteral("Banco"), LblEdtBanco));
+    filtros->addWidget(rotulado(grupo, QStringLiteral("Registros"), LblEdtQtdRegistros));
+    filtros->addWidget(rotulado(grupo, QStringLiteral("Valor Total"), CurrEdtVrTotal));
+    filtros->addStretch();
+    filtros->addWidget(BtnConsultar, 0, Qt::AlignBottom);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    m_remessas = new DataSetModel(this);
+    m_remessas->setColumns(colunasRemessa());
+    DBGridRemessa = new DataGrid;
+    DBGridRemessa->setObjectName(QStringLiteral("DBGridRemessa"));
+    DBGridRemessa->setModel(m_remessas);
+    DBGridRemessa->setCorLinhaAlternada(QColor(230, 255, 221));
+    DBGridRemessa->setContextMenuPolicy(Qt::CustomContextMenu);
+    PageControl1->addTab(DBGridRemessa, QStringLiteral("&Remessa"));
+
+    m_movimento = new DataSetModel(this);
+    m_movimento->setColumns(colunasMovimento());
+    DBGridMovimento = new DataGrid;
+    DBGridMovimento->setObjectName(QStringLiteral("DBGridMovimento"));
+    DBGridMovimento->setModel(m_movimento);
+    DBGridMovimento->setCorLinhaAlternada(QColor(255, 255, 221));
+    PageControl1->addTab(DBGridMovimento, QStringLiteral("&Movimento"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Alterardatacontbil1 = PopupMenu1->addAction(QStringLiteral("Alterar data contábil"));
+    Alterardatacontbil1->setObjectName(QStringLiteral("Alterardatacontbil1"));
+    Alterardatacontbil1->setEnabled(false);
+    PopupMenu1->addSeparator();
+    Excluir1 = PopupMenu1->addAction(QStringLiteral("Excluir"));
+    Excluir1->setObjectName(QStringLiteral("Excluir1"));
+    Excluir1->setEnabled(false);
+
+    StatusBar1 = new StatusBarPanels(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->adicionarPainel(120);
+    StatusBar1->adicionarPainel(50);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setMenuBar(barra);
+    layout->addWidget(grupo);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(BtnLimparCampos, &QToolButton::clicked, this, &TfrmRemessasMovto::limparCampos);
+    connect(BtnSair, &QToolButton::clicked, this, &TfrmRemessasMovto::reject);
+    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmRemessasMovto::consultar);
+    connect(DBGridRemessa, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarRemessas);
+    connect(DBGridMovimento, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarMovimento);
+    connect(DBGridRemessa, &DataGrid::linhaMudou, this, &TfrmRemessasMovto::abrirMovimento);
+    connect(DBGridRemessa, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PopupMenu1->popup(DBGridRemessa->viewport()->mapToGlobal(p));
+    });
+    connect(Alterardatacontbil1, &QAction::triggered, this, &TfrmRemessasMovto::alterarDataContabil);
+    connect(Excluir1, &QAction::triggered, this, &TfrmRemessasMovto::excluir);
+
+    LblEdtRemessa->setFocus();
+}
+
+QString TfrmRemessasMovto::sqlRemessas() const
+{
+    return IBQryRemessa->sql();
+}
+
+QString TfrmRemessasMovto::sqlMovimento() const
+{
+    return IBQryMovto->sql();
+}
+
+bool TfrmRemessasMovto::teclaFuncao(int key)
+{
+    if (key == Qt::Key_F5) {
+        limparCampos();
+        return true;
+    }
+    return false;
+}
+
+bool TfrmRemessasMovto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DtEdtDataRemessa && event->type() == QEvent::FocusOut) {
+        // Not when the calendar drops down or another window comes up (a message box).
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
+        if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+            QTimer::singleShot(0, this, &TfrmRemessasMovto::aoSairDaData);
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+void TfrmRemessasMovto::aoSairDaData()
+{
+    // Checked once the focus has settled: a search started by the click that left the
+    // field says so itself and puts the focus back.
+    if (m_avisandoData || !isVisible() || DtEdtDataRemessa->hasFocus()
+        || DtEdtDataRemessa->isEmptyMask() || DtEdtDataRemessa->date().isValid())
+        return;
+    avisarDataInvalida();
+}
+
+void TfrmRemessasMovto::avisarDataInvalida()
+{
+    // While the box is up, the check on leaving the field must not show a second one.
+    m_avisandoData = true;
+    Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+    m_avisandoData = false;
+    DtEdtDataRemessa->setFocus();
+}
+
+bool TfrmRemessasMovto::montarConsultaRemessas(const QString &ordem)
+{
+    const bool comData = !DtEdtDataRemessa->isEmptyMask();
+    const QDate data = DtEdtDataRemessa->date();
+
+    IBQryRemessa->clear();
+    IBQryRemessa->add(QStringLiteral("SELECT sr_sequencia, sr_nroremessa, sr_dtgeracao, sr_bancoarrec, sr_qtregistros, sr_vrtotal, sr_vrprincipal, sr_vrmulta, sr_vrjuros, sr_dtcontabil"));
+    IBQryRemessa->add(QStringLiteral("FROM simples_remessa"));
+    bool primeira = true;
+    if (!LblEdtRemessa->text().isEmpty())
+        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_sequencia = :p_sequencia"));
+    if (comData)
+        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_dtcontabil = :p_data"));
+    if (!LblEdtBanco->text().isEmpty())
+        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_bancoarrec = :p_banco"));
+    if (!LblEdtQtdRegistros->text().isEmpty())
+        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_qtregistros = :p_registros"));
+    if (!CurrEdtVrTotal->value().isZero())
+        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_vrtotal = :p_vrtotal"));
+    IBQryRemessa->add(ordem);
+
+    if (comData && !data.isValid()) {
+        fecharRemessas();
+        avisarDataInvalida();
+        return false;
+    }
+
+    if (!LblEdtRemessa->text().isEmpty())
+        IBQryRemessa->setInteger(QStringLiteral("p_sequencia"), LblEdtRemessa->text().toLongLong());
+    if (comData)
+        IBQryRemessa->setDate(QStringLiteral("p_data"), data);
+    if (!LblEdtBanco->text().isEmpty())
+        IBQryRemessa->setText(QStringLiteral("p_banco"), LblEdtBanco->text());
+    if (!LblEdtQtdRegistros->text().isEmpty())
+        IBQryRemessa->setInteger(QStringLiteral("p_registros"), LblEdtQtdRegistros->text().toLongLong());
+    if (!CurrEdtVrTotal->value().isZero())
+        IBQryRemessa->setCurrency(QStringLiteral("p_vrtotal"), CurrEdtVrTotal->value());
+    return true;
+}
+
+void TfrmRemessasMovto::abrirRemessas()
+{
+    // Every row is fetched: the count must be complete.
+    RowSet linhas = IBQryRemessa->fetchAll();
+    IBQryRemessa->close();
+    m_remessas->setRows(std::move(linhas));
+}
+
+void TfrmRemessasMovto::fecharRemessas()
+{
+    IBQryRemessa->close();
+    m_remessas->clear();
+}
+
+void TfrmRemessasMovto::montarConsultaMovimento(const QString &ordem)
+{
+    IBQryMovto->clear();
+    IBQryMovto->add(QStringLiteral("SELECT sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, sm_ano, sm_vrprincipal, sm_vrmulta,"));
+    IBQryMovto->add(QStringLiteral("sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss, sc_cnpj, sc_razaosocial"));
+    IBQryMovto->add(QStringLiteral("FROM simples_movimento, simples_cadastro WHERE sm_seqremessa = :sr_sequencia AND sm_codsimples = sc_codsimples"));
+    IBQryMovto->add(QStringLiteral("ORDER BY ") + ordem);
+    m_movimentoMontado = true;
+}
+
+void TfrmRemessasMovto::abrirMovimento()
+{
+    const int linha = DBGridRemessa->linhaAtual();
+    if (!m_movimentoMontado || linha < 0) {
+        IBQryMovto->close();
+        m_movimento->clear();
+        return;
+    }
+    IBQryMovto->setValue(QStringLiteral("sr_sequencia"),
+                         m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA")));
+    RowSet linhas = IBQryMovto->fetchAll();
+    IBQryMovto->close();
+    m_movimento->setRows(std::move(linhas));
+}
+
+void TfrmRemessasMovto::fecharMovimento()
+{
+    IBQryMovto->clear();
+    m_movimentoMontado = false;
+    m_movimento->clear();
+}
+
+void TfrmRemessasMovto::mostrarContagem()
+{
+    StatusBar1->setTexto(0, QStringLiteral(" %1 remessa(s)").arg(m_remessas->rowCount()));
+}
+
+void TfrmRemessasMovto::normalizarTitulos()
+{
+    DBGridRemessa->limparMarcaTitulo();
+    DBGridMovimento->limparMarcaTitulo();
+}
+
+void TfrmRemessasMovto::consultar()
+{
+    WaitCursor espera;
+    normalizarTitulos();
+    if (!montarConsultaRemessas(kOrdemRemessas))
+        return;
+
+    RowSet linhas = IBQryRemessa->fetchAll();
+    IBQryRemessa->close();
+    if (linhas.isEmpty()) {
+        fecharMovimento();
+        m_remessas->setRows(std::move(linhas));
+        Excluir1->setEnabled(false);
+        Alterardatacontbil1->setEnabled(false);
+        StatusBar1->setTexto(0, QString());
+        Mensagens::erro(this, QStringLiteral("Aviso"), QStringLiteral("Nenhum registro encontrado."));
+        LblEdtRemessa->setFocus();
+        return;
+    }
+    // The movement statement is ready before the first remittance becomes current.
+    montarConsultaMovimento(kOrdemMovimento);
+    m_remessas->setRows(std::move(linhas));
+    mostrarContagem();
+    Excluir1->setEnabled(true);
+    Alterardatacontbil1->setEnabled(true);
+    if (PageControl1->currentWidget() == DBGridMovimento)
+        DBGridMovimento->setFocus();
+    else
+        DBGridRemessa->setFocus();
+}
+
+void TfrmRemessasMovto::ordenarRemessas(int coluna, const QString &campo)
+{
+    if (m_remessas->rowCount() == 0 || !campoDaGrade(m_remessas, campo))
+        return;
+    WaitCursor espera;
+    DBGridRemessa->marcarTitulo(coluna);
+    if (!montarConsultaRemessas(QStringLiteral("ORDER BY ") + campo))
+        return;
+    abrirRemessas();
+    mostrarContagem();
+}
+
+void TfrmRemessasMovto::ordenarMovimento(int coluna, const QString &campo)
+{
+    if (m_remessas->rowCount() == 0 || !campoDaGrade(m_movimento, campo))
+        return;
+    WaitCursor espera;
+    DBGridMovimento->marcarTitulo(coluna);
+    montarConsultaMovimento(campo);
+    abrirMovimento();
+}
+
+void TfrmRemessasMovto::limparCampos()
+{
+    LblEdtRemessa->clear();
+    DtEdtDataRemessa->setText(QString());
+    LblEdtBanco->clear();
+    LblEdtQtdRegistros->clear();
+    CurrEdtVrTotal->setValue(Currency());
+    IBQryRemessa->close();
+    IBQryMovto->close();
+    m_remessas->clear();
+    m_movimento->clear();
+    StatusBar1->setTexto(0, QString());
+    normalizarTitulos();
+    LblEdtRemessa->setFocus();
+}
+
+void TfrmRemessasMovto::excluir()
+{
+    const int linha = DBGridRemessa->linhaAtual();
+    if (linha < 0)
+        return;
+    const Value chave = m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"));
+    const QString numero = chave.asString();
+    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir a remessa nº ") + numero
+                                        + QStringLiteral(" de ")
+                                        + textoData(m_remessas->value(linha, QStringLiteral("SR_DTGERACAO")))
+                                        + QStringLiteral(" e todo o seu movimento?")))
+        return;
+
+    Transaction &trans = DM->Trans;
+    try {
+        // The movement goes first, in the same transaction: no payment may outlive its
+        // remittance even where the foreign key does not cascade.
+        Query movimento(trans);
+        movimento.add(QStringLiteral("delete from simples_movimento where sm_seqremessa = :p1"));
+        movimento.setValue(QStringLiteral("p1"), chave);
+        movimento.exec();
+        Query remessa(trans);
+        remessa.add(QStringLiteral("delete from simples_remessa where sr_sequencia = :p1"));
+        remessa.setValue(QStringLiteral("p1"), chave);
+        remessa.exec();
+        trans.commit();
+        abrirRemessas();
+        mostrarContagem();
+    } catch (const std::exception &) {
+        try {
+            trans.rollback();
+        } catch (const FbError &) {
+            // The connection itself is gone; the message below is all there is to say.
+        }
+        Mensagens::erro(this, QStringLiteral("Erro"), QStringLiteral("Não foi possível excluir a remessa."));
+        return;
+    }
+    Mensagens::informacao(this, QStringLiteral("Remessa nº ") + numero
+                                    + QStringLiteral(" excluída com sucesso!"));
+}
+
+void TfrmRemessasMovto::alterarDataContabil()
+{
+    const int linha = DBGridRemessa->linhaAtual();
+    if (linha < 0)
+        return;
+    auto campo = [&](const char *nome) { return m_remessas->value(linha, QString::fromLatin1(nome)); };
+    const Value chave = campo("SR_SEQUENCIA");
+
+    TfrmAlterarDtContabil dialogo(int(chave.asInteger()), textoData(campo("SR_DTGERACAO")),
+                                  textoData(campo("SR_DTCONTABIL")),
+                                  campo("SR_QTREGISTROS").asString(),
+                                  textoMoeda(campo("SR_VRTOTAL").asCurrency()), this);
+    dialogo.exec();
+    if (!dialogo.alterou())
+        return;
+
+    abrirRemessas();
+    mostrarContagem();
+    // Back on the same remittance when it still passes the filter; else on the first.
+    const int nova = m_remessas->findRow(QStringLiteral("SR_SEQUENCIA"), chave);
+    if (nova > 0)
+        DBGridRemessa->selecionarLinha(nova);
+}
