@@ -1,6 +1,7 @@
 #include "app/Janelas.h"
 
 #include "app/UPrincipal.h"
+#include "data/UCadEmpresa.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -8,4 +9,5 @@ void registrarJanelas(TfrmPrincipal &principal)
     //   principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     //   principal.definirLogin([](TfrmPrincipal &p) { ... });
     Q_UNUSED(principal);
+    principal.registrarJanela("CadastroSimplesNacional1", TfrmPrincipal::modal<TfrmCadEmpresas>());
 }
