@@ -218,12 +218,14 @@ void TfrmCadEmpresas::montarCadastro(QWidget *aba)
     LblEdtCodSimples->setObjectName(QStringLiteral("LblEdtCodSimples"));
     LblEdtCodSimples->setToolTip(QStringLiteral("Código seqüencial"));
     LblEdtCodSimples->setEnabled(false);
+    LblEdtCodSimples->setMaximumWidth(90);
     rotulo(LblEdtCodSimples, QStringLiteral("Código"), QStringLiteral("Código do simples"), 0, 0);
 
     CbEdtCodEmpresa = new QLineEdit(aba);
     CbEdtCodEmpresa->setObjectName(QStringLiteral("CbEdtCodEmpresa"));
     CbEdtCodEmpresa->setToolTip(QStringLiteral("Código da empresa"));
     CbEdtCodEmpresa->setEnabled(false);
+    CbEdtCodEmpresa->setMaximumWidth(90);
     rotulo(CbEdtCodEmpresa, QStringLiteral("Cód. empresa"), QString(), 0, 1);
 
     MskEdtCNPJ = new MaskEdit(kMascaraCnpj, aba);
@@ -305,9 +307,9 @@ void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
 
     m_modelo = new DataSetModel(this);
     m_modelo->setColumns({
-        {kCodSimples, QStringLiteral("Código"), 45, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
-        {kCodEmpresa, QStringLiteral("Cód. Empresa"), 75, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
-        {kCnpj, QStringLiteral("CNPJ"), 115, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Cnpj},
+        {kCodSimples, QStringLiteral("Código"), 50, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
+        {kCodEmpresa, QStringLiteral("Cód. Empresa"), 85, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
+        {kCnpj, QStringLiteral("CNPJ"), 130, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Cnpj},
         {kRazaoSocial, QStringLiteral("Razão Social"), 250},
         {kEndereco, QStringLiteral("Endereço"), 250},
         {kCnae, QStringLiteral("CNAE"), 60},
@@ -439,7 +441,10 @@ void TfrmCadEmpresas::aoMudarPesquisarPor(int indice)
 
 void TfrmCadEmpresas::focarCnpj()
 {
+    // Selected as a whole, so that typing starts at the first digit even after the
+    // field was emptied (which leaves the cursor past the mask's end).
     MskEdtCNPJ->setFocus();
+    MskEdtCNPJ->selectAll();
 }
 
 // --- the dataset -------------------------------------------------------------------
