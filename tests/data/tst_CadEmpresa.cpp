@@ -134,6 +134,7 @@ class tst_CadEmpresa : public QObject
 private slots:
     void initTestCase() { Mensagens::ativarModoTeste(); }
     void init() { Mensagens::limparRegistro(); }
+    void cleanupTestCase() { m_leitura.reset(); }
 
     void condicaoPesquisa_data();
     void condicaoPesquisa();
@@ -154,6 +155,19 @@ private slots:
     void navegacao();
     void gradeDuploCliqueEMovimento();
     void teclas();
+
+private:
+    // The four companies, shared by the cases that store nothing (creating a database
+    // is the slow part of a case); cases that store get a fresh one.
+    TestDb &leitura()
+    {
+        if (!m_leitura) {
+            m_leitura = std::make_unique<TestDb>();
+            cadastrar(*m_leitura);
+        }
+        return *m_leitura;
+    }
+    std::unique_ptr<TestDb> m_leitura;
 };
 
 void tst_CadEmpresa::condicaoPesquisa_data()
@@ -201,8 +215,7 @@ void tst_CadEmpresa::condicaoPesquisa()
 
 void tst_CadEmpresa::aberturaEAbas()
 {
-    TestDb db;
-    cadastrar(db);
+    leitura();
     Janela j;
     QCOMPARE(j.w.windowTitle(), QStringLiteral("Empresas"));
     QCOMPARE(j.w.frameGeometry().size(), QSize(453, 292));
@@ -269,8 +282,7 @@ void tst_CadEmpresa::pesquisa()
     QFETCH(QString, chave);
     QFETCH(QStringList, codigos);
 
-    TestDb db;
-    cadastrar(db);
+    leitura();
     Janela j;
     // A record shown before must not leak into a later failed search's state.
     j.pesquisarTudo();
@@ -531,8 +543,7 @@ void tst_CadEmpresa::cancelar()
     QFETCH(bool, pesquisarAntes);
     QFETCH(bool, novo);
 
-    TestDb db;
-    cadastrar(db);
+    TestDb &db = leitura();
     Janela j;
     if (pesquisarAntes)
         j.pesquisarTudo();
@@ -575,8 +586,7 @@ void tst_CadEmpresa::navegacao()
 {
     QFETCH(QString, cliques);
 
-    TestDb db;
-    cadastrar(db);
+    leitura();
     Janela j;
     j.pesquisar(TfrmCadEmpresas::PorRazaoSocial, TfrmCadEmpresas::Contendo, QStringLiteral("LTDA"));
     QCOMPARE(j.w.registros(), 3);
@@ -593,8 +603,7 @@ void tst_CadEmpresa::navegacao()
 
 void tst_CadEmpresa::gradeDuploCliqueEMovimento()
 {
-    TestDb db;
-    cadastrar(db);
+    leitura();
     Janela j;
     j.pesquisarTudo();
     auto *grade = j.c<DataGrid>("DBGridEmpresas");
@@ -629,8 +638,7 @@ void tst_CadEmpresa::gradeDuploCliqueEMovimento()
 
 void tst_CadEmpresa::teclas()
 {
-    TestDb db;
-    cadastrar(db);
+    leitura();
     Janela j;
 
     // Keys of disabled buttons do nothing.
