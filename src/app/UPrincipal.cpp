@@ -423,6 +423,16 @@ bool TfrmPrincipal::event(QEvent *e)
             primeiraAtivacao();
         }
         break;
+    case QEvent::Show:
+        // Without a window manager the window is never activated: go on shortly after
+        // it is shown all the same.
+        QTimer::singleShot(500, this, [this] {
+            if (!m_ativada && isVisible()) {
+                m_ativada = true;
+                primeiraAtivacao();
+            }
+        });
+        break;
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include "app/UPrincipal.h"
 
 #include <QLocale>
+#include <QScreen>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,9 @@ int main(int argc, char **argv)
         registrarJanelas(principal);
 
         if (principal.conectar(Configuracao::pastaExecutavel())) {
+            // Without a window manager "maximised" means nothing: fill the screen anyway.
+            if (QScreen *tela = QGuiApplication::primaryScreen())
+                principal.setGeometry(tela->availableGeometry());
             principal.showMaximized();
             codigo = app.exec();
         } else {
