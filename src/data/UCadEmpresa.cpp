@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -380,6 +381,15 @@ bool TfrmCadEmpresas::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate && !m_ativada) {
         m_ativada = true;
         primeiraAtivacao();
+    } else if (e->type() == QEvent::Show && !m_ativada) {
+        // Without a window manager the window may never be activated: go on shortly
+        // after it is shown all the same.
+        QTimer::singleShot(500, this, [this] {
+            if (!m_ativada && isVisible()) {
+                m_ativada = true;
+                primeiraAtivacao();
+            }
+        });
     }
     return FormBase::event(e);
 }
