@@ -3,9 +3,11 @@
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
 #include "collections/URemessasMovto.h"
+#include "data/UCadEmpresa.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
     instalarLogin(principal);   // access control, login, parameters, users
+    principal.registrarJanela("CadastroSimplesNacional1", TfrmPrincipal::modal<TfrmCadEmpresas>());
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
 }

@@ -1,0 +1,847 @@
+#include "data/UCadEmpresa.h"
+
+#include "app/UDM.h"
+#include "app/UTeclasAtalho.h"
+#include "common/Mensagens.h"
+#include "common/WaitCursor.h"
+#include "db/DataSetModel.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "widgets/CaseLineEdit.h"
+#include "widgets/DataGrid.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/StatusBarPanels.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMascaraCnpj = QStringLiteral("99.999.999/9999-99");
+
+// The reading statement always starts with these lines; one condition line follows.
+const QStringList kLinhasLeitura = {
+    QStringLiteral("SELECT sc.sc_codsimples, sc.sc_codempresa, sc.sc_cnpj, sc.sc_razaosocial, "
+                   "sc.sc_endereco, sc.sc_cnae, contr.co_nome FROM simples_cadastro sc"),
+    QStringLiteral("LEFT OUTER JOIN empresas emp ON sc.sc_codempresa = emp.mo_codigo"),
+    QStringLiteral("LEFT OUTER JOIN contribuintes contr ON emp.mo_codcontr = contr.co_codigo"),
+};
+
+const QStringList kLinhasInsercao = {
+    QStringLiteral("insert into simples_cadastro"),
+    QStringLiteral("(SC_CNAE, SC_CNPJ, SC_CODEMPRESA, SC_CODSIMPLES, SC_ENDERECO, SC_RAZAOSOCIAL)"),
+    QStringLiteral("values"),
+    QStringLiteral("(:SC_CNAE, :SC_CNPJ, :SC_CODEMPRESA, :SC_CODSIMPLES, :SC_ENDERECO, :SC_RAZAOSOCIAL)"),
+};
+
+const QStringList kLinhasAlteracao = {
+    QStringLiteral("update simples_cadastro"),
+    QStringLiteral("set"),
+    QStringLiteral("SC_CNAE = :SC_CNAE,"),
+    QStringLiteral("SC_CNPJ = :SC_CNPJ,"),
+    QStringLiteral("SC_CODEMPRESA = :SC_CODEMPRESA,"),
+    QStringLiteral("SC_CODSIMPLES = :SC_CODSIMPLES,"),
+    QStringLiteral("SC_ENDERECO = :SC_ENDERECO,"),
+    QStringLiteral("SC_RAZAOSOCIAL = :SC_RAZAOSOCIAL"),
+    QStringLiteral("where"),
+    QStringLiteral("SC_CODSIMPLES = :OLD_SC_CODSIMPLES"),
+};
+
+const QStringList kLinhasExclusao = {
+    QStringLiteral("delete from simples_cadastro"),
+    QStringLiteral("where"),
+    QStringLiteral("SC_CODSIMPLES = :OLD_SC_CODSIMPLES"),
+};
+
+// The columns the window writes, and the room each has in the table.
+const QString kCodSimples = QStringLiteral("SC_CODSIMPLES");
+const QString kCodEmpresa = QStringLiteral("SC_CODEMPRESA");
+const QString kCnpj = QStringLiteral("SC_CNPJ");
+const QString kRazaoSocial = QStringLiteral("SC_RAZAOSOCIAL");
+const QString kEndereco = QStringLiteral("SC_ENDERECO");
+const QString kCnae = QStringLiteral("SC_CNAE");
+const QString kNomeContribuinte = QStringLiteral("CO_NOME");
+const QStringList kColunasGravadas = {kCnae, kCnpj, kCodEmpresa, kCodSimples, kEndereco, kRazaoSocial};
+
+// Cut to the column's size; an empty text is stored as null, so that a later PGDAS
+// import still sees the name as missing.
+Value texto(const QString &t, int tamanho)
+{
+    return t.isEmpty() ? Value() : Value(t.left(tamanho));
+}
+
+} // namespace
+
+TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
+    : FormBase(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmCadEmpresas"));
+    setWindowTitle(QStringLiteral("Empresas"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    layout->addWidget(montarBarra());
+
+    PgCtrlEmpresa = new QTabWidget(this);
+    PgCtrlEmpresa->setObjectName(QStringLiteral("PgCtrlEmpresa"));
+    auto *cadastro = new QWidget;
+    cadastro->setObjectName(QStringLiteral("TbShtCadastro"));
+    auto *pesquisa = new QWidget;
+    pesquisa->setObjectName(QStringLiteral("TbShtPesquisa"));
+    montarCadastro(cadastro);
+    montarPesquisa(pesquisa);
+    PgCtrlEmpresa->addTab(cadastro, QStringLiteral("Cadastro"));
+    PgCtrlEmpresa->addTab(pesquisa, QStringLiteral("Pesquisa"));
+    layout->addWidget(PgCtrlEmpresa, 1);
+
+    SBEmpresa = new StatusBarPanels(this);
+    SBEmpresa->setObjectName(QStringLiteral("SBEmpresa"));
+    SBEmpresa->adicionarPainel(130);
+    SBEmpresa->adicionarPainel(130);
+    SBEmpresa->adicionarPainel(150);
+    SBEmpresa->setTexto(0, QStringLiteral("F1 - Teclas de atalho"));
+    layout->addWidget(SBEmpresa);
+
+    connect(PgCtrlEmpresa, &QTabWidget::currentChanged, this, &TfrmCadEmpresas::aoMudarAba);
+
+    Transaction &tr = DM->Trans;
+    IBDtSetEmpresa = std::make_unique<Query>(tr);
+    m_insercao = std::make_unique<Query>(tr);
+    m_alteracao = std::make_unique<Query>(tr);
+    m_exclusao = std::make_unique<Query>(tr);
+    q1 = std::make_unique<Query>(tr);
+    for (const QString &l : kLinhasInsercao)
+        m_insercao->add(l);
+    for (const QString &l : kLinhasAlteracao)
+        m_alteracao->add(l);
+    for (const QString &l : kLinhasExclusao)
+        m_exclusao->add(l);
+
+    // At creation only "new" and "close" are offered.
+    for (QToolButton *b : {BtnSalvar, BtnSalvarAlteracoes, BtnExcluir, BtnCancelar, BtnPrimeiro,
+                           BtnAnterior, BtnProximo, BtnUltimo})
+        b->setEnabled(false);
+
+    PgCtrlEmpresa->setCurrentIndex(0);
+    aplicarTamanho();
+}
+
+TfrmCadEmpresas::~TfrmCadEmpresas() = default;
+
+QToolBar *TfrmCadEmpresas::montarBarra()
+{
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar1"));
+    barra->setMovable(false);
+    barra->setFloatable(false);
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto botao = [&](const char *nome, const QString &texto, const QString &dica,
+                     QStyle::StandardPixmap icone = QStyle::SP_CustomBase) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setStatusTip(dica);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (icone != QStyle::SP_CustomBase) {
+            b->setIcon(style()->standardIcon(icone));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        barra->addWidget(b);
+        return b;
+    };
+    BtnNovo = botao("BtnNovo", QStringLiteral("F5"), QStringLiteral("Novo registro"));
+    BtnSalvar = botao("BtnSalvar", QStringLiteral("F6"), QStringLiteral("Salvar registro"));
+    BtnSalvarAlteracoes = botao("BtnSalvarAlteracoes", QStringLiteral("F7"), QStringLiteral("Salvar alterações"));
+    BtnExcluir = botao("BtnExcluir", QStringLiteral("F8"), QStringLiteral("Excluir registro"));
+    BtnCancelar = botao("BtnCancelar", QStringLiteral("F9"), QStringLiteral("Cancelar alterações"));
+    barra->addSeparator();
+    BtnPrimeiro = botao("BtnPrimeiro", QStringLiteral("Primeiro"), QStringLiteral("Primeiro registro"),
+                        QStyle::SP_MediaSkipBackward);
+    BtnAnterior = botao("BtnAnterior", QStringLiteral("Anterior"), QStringLiteral("Registro anterior"),
+                        QStyle::SP_MediaSeekBackward);
+    BtnProximo = botao("BtnProximo", QStringLiteral("Próximo"), QStringLiteral("Próximo registro"),
+                       QStyle::SP_MediaSeekForward);
+    BtnUltimo = botao("BtnUltimo", QStringLiteral("Último"), QStringLiteral("Último registro"),
+                      QStyle::SP_MediaSkipForward);
+    barra->addSeparator();
+    BtnFechar = botao("BtnFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar janela"),
+                      QStyle::SP_DialogCloseButton);
+
+    connect(BtnNovo, &QToolButton::clicked, this, &TfrmCadEmpresas::novo);
+    connect(BtnSalvar, &QToolButton::clicked, this, &TfrmCadEmpresas::salvar);
+    connect(BtnSalvarAlteracoes, &QToolButton::clicked, this, &TfrmCadEmpresas::salvarAlteracoes);
+    connect(BtnExcluir, &QToolButton::clicked, this, &TfrmCadEmpresas::excluir);
+    connect(BtnCancelar, &QToolButton::clicked, this, &TfrmCadEmpresas::cancelar);
+    connect(BtnPrimeiro, &QToolButton::clicked, this, &TfrmCadEmpresas::primeiro);
+    connect(BtnAnterior, &QToolButton::clicked, this, &TfrmCadEmpresas::anterior);
+    connect(BtnProximo, &QToolButton::clicked, this, &TfrmCadEmpresas::proximo);
+    connect(BtnUltimo, &QToolButton::clicked, this, &TfrmCadEmpresas::ultimo);
+    connect(BtnFechar, &QToolButton::clicked, this, &QDialog::reject);
+    return barra;
+}
+
+void TfrmCadEmpresas::montarCadastro(QWidget *aba)
+{
+    auto *grade = new QGridLayout(aba);
+    grade->setContentsMargins(8, 6, 8, 6);
+    grade->setHorizontalSpacing(8);
+    grade->setVerticalSpacing(2);
+
+    // A labelled edit: the caption above the field.
+    auto rotulo = [&](QWidget *campo, const QString &texto, const QString &dicaRotulo,
+                      int linha, int coluna, int colunas = 1) {
+        auto *l = new QLabel(texto, aba);
+        l->setBuddy(campo);
+        l->setToolTip(dicaRotulo);
+        grade->addWidget(l, linha, coluna, 1, colunas);
+        grade->addWidget(campo, linha + 1, coluna, 1, colunas);
+    };
+
+    LblEdtCodSimples = new QLineEdit(aba);
+    LblEdtCodSimples->setObjectName(QStringLiteral("LblEdtCodSimples"));
+    LblEdtCodSimples->setToolTip(QStringLiteral("Código seqüencial"));
+    LblEdtCodSimples->setEnabled(false);
+    LblEdtCodSimples->setMaximumWidth(90);
+    rotulo(LblEdtCodSimples, QStringLiteral("Código"), QStringLiteral("Código do simples"), 0, 0);
+
+    CbEdtCodEmpresa = new QLineEdit(aba);
+    CbEdtCodEmpresa->setObjectName(QStringLiteral("CbEdtCodEmpresa"));
+    CbEdtCodEmpresa->setToolTip(QStringLiteral("Código da empresa"));
+    CbEdtCodEmpresa->setEnabled(false);
+    CbEdtCodEmpresa->setMaximumWidth(90);
+    rotulo(CbEdtCodEmpresa, QStringLiteral("Cód. empresa"), QString(), 0, 1);
+
+    MskEdtCNPJ = new MaskEdit(kMascaraCnpj, aba);
+    MskEdtCNPJ->setObjectName(QStringLiteral("MskEdtCNPJ"));
+    MskEdtCNPJ->setToolTip(QStringLiteral("CNPJ da empresa"));
+    rotulo(MskEdtCNPJ, QStringLiteral("CNPJ"), QString(), 0, 2);
+
+    LblEdtRazaoSocial = new UpperLineEdit(aba);
+    LblEdtRazaoSocial->setObjectName(QStringLiteral("LblEdtRazaoSocial"));
+    LblEdtRazaoSocial->setToolTip(QStringLiteral("Razão social da empresa"));
+    rotulo(LblEdtRazaoSocial, QStringLiteral("Razão Social"), QString(), 2, 0, 3);
+
+    LblEdtEndereco = new UpperLineEdit(aba);
+    LblEdtEndereco->setObjectName(QStringLiteral("LblEdtEndereco"));
+    LblEdtEndereco->setToolTip(QStringLiteral("Endereço da empresa"));
+    rotulo(LblEdtEndereco, QStringLiteral("Endereço"), QString(), 4, 0, 3);
+
+    LblEdtCNAE = new QLineEdit(aba);
+    LblEdtCNAE->setObjectName(QStringLiteral("LblEdtCNAE"));
+    LblEdtCNAE->setToolTip(QStringLiteral("CNAE da empresa"));
+    rotulo(LblEdtCNAE, QStringLiteral("CNAE"), QString(), 6, 0);
+
+    grade->setColumnStretch(2, 1);
+    grade->setRowStretch(8, 1);
+    QWidget::setTabOrder(MskEdtCNPJ, LblEdtRazaoSocial);
+    QWidget::setTabOrder(LblEdtRazaoSocial, LblEdtEndereco);
+    QWidget::setTabOrder(LblEdtEndereco, LblEdtCNAE);
+}
+
+void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
+{
+    auto *layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(6, 4, 6, 6);
+
+    auto *criterios = new QGroupBox(QStringLiteral("Critérios da pesquisa"), aba);
+    criterios->setObjectName(QStringLiteral("GrpBxCriterios"));
+    auto *grade = new QGridLayout(criterios);
+    grade->setVerticalSpacing(2);
+
+    CbBxPesquisarPor = new QComboBox(criterios);
+    CbBxPesquisarPor->setObjectName(QStringLiteral("CbBxPesquisarPor"));
+    CbBxPesquisarPor->addItems({QStringLiteral("CNPJ"), QStringLiteral("Endereço"),
+                                QStringLiteral("Razão Social")});
+    CbBxPesquisarPor->setCurrentIndex(PorRazaoSocial);
+
+    CbBxOpcoes = new QComboBox(criterios);
+    CbBxOpcoes->setObjectName(QStringLiteral("CbBxOpcoes"));
+    CbBxOpcoes->addItems({QStringLiteral("Iniciado com"), QStringLiteral("Contendo"),
+                          QStringLiteral("Terminado com")});
+    CbBxOpcoes->setCurrentIndex(IniciadoCom);
+
+    EdtPalavraChave = new UpperLineEdit(criterios);
+    EdtPalavraChave->setObjectName(QStringLiteral("EdtPalavraChave"));
+
+    MskEdtCNPJPesquisa = new MaskEdit(kMascaraCnpj, criterios);
+    MskEdtCNPJPesquisa->setObjectName(QStringLiteral("MskEdtCNPJPesquisa"));
+    MskEdtCNPJPesquisa->hide();
+
+    BtnPesquisar = new QPushButton(QStringLiteral("&Pesquisar"), criterios);
+    BtnPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
+
+    auto *lPor = new QLabel(QStringLiteral("Pesquisar por"), criterios);
+    lPor->setBuddy(CbBxPesquisarPor);
+    auto *lOpcoes = new QLabel(QStringLiteral("Opções"), criterios);
+    lOpcoes->setBuddy(CbBxOpcoes);
+    auto *lChave = new QLabel(QStringLiteral("Palavra-chave"), criterios);
+    lChave->setBuddy(EdtPalavraChave);
+    grade->addWidget(lPor, 0, 0);
+    grade->addWidget(lOpcoes, 0, 1);
+    grade->addWidget(lChave, 0, 2);
+    grade->addWidget(CbBxPesquisarPor, 1, 0);
+    grade->addWidget(CbBxOpcoes, 1, 1);
+    // The CNPJ edit takes the keyword's place when searching by CNPJ.
+    grade->addWidget(EdtPalavraChave, 1, 2);
+    grade->addWidget(MskEdtCNPJPesquisa, 1, 2);
+    grade->addWidget(BtnPesquisar, 1, 3);
+    grade->setColumnStretch(2, 1);
+    layout->addWidget(criterios);
+
+    m_modelo = new DataSetModel(this);
+    m_modelo->setColumns({
+        {kCodSimples, QStringLiteral("Código"), 50, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
+        {kCodEmpresa, QStringLiteral("Cód. Empresa"), 85, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
+        {kCnpj, QStringLiteral("CNPJ"), 130, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Cnpj},
+        {kRazaoSocial, QStringLiteral("Razão Social"), 250},
+        {kEndereco, QStringLiteral("Endereço"), 250},
+        {kCnae, QStringLiteral("CNAE"), 60},
+    });
+    DBGridEmpresas = new DataGrid(aba);
+    DBGridEmpresas->setObjectName(QStringLiteral("DBGridEmpresas"));
+    DBGridEmpresas->setCorLinhaAlternada(QColor(223, 239, 255));
+    // Until the first search the result is empty but has its columns.
+    m_modelo->setRows(RowSet({kCodSimples, kCodEmpresa, kCnpj, kRazaoSocial, kEndereco, kCnae,
+                              kNomeContribuinte}));
+    DBGridEmpresas->setModel(m_modelo);
+    layout->addWidget(DBGridEmpresas, 1);
+
+    connect(CbBxPesquisarPor, &QComboBox::currentIndexChanged, this,
+            &TfrmCadEmpresas::aoMudarPesquisarPor);
+    connect(BtnPesquisar, &QPushButton::clicked, this, &TfrmCadEmpresas::pesquisar);
+    connect(DBGridEmpresas, &DataGrid::linhaMudou, this, &TfrmCadEmpresas::aoMudarLinhaDaGrade);
+    connect(DBGridEmpresas, &DataGrid::duploClique, this, &TfrmCadEmpresas::aoDuploClique);
+}
+
+// --- search criteria ---------------------------------------------------------------
+
+TfrmCadEmpresas::Condicao TfrmCadEmpresas::condicaoPesquisa(PesquisarPor por, Opcao opcao,
+                                                             const QString &chave)
+{
+    if (por == PorCnpj) {
+        if (chave.isEmpty())
+            return {QStringLiteral("ORDER BY sc_cnpj"), {}, {}};
+        return {QStringLiteral("WHERE sc_cnpj = :p_cnpj ORDER BY sc_cnpj"), QStringLiteral("p_cnpj"), chave};
+    }
+    const bool endereco = por == PorEndereco;
+    if (chave.isEmpty())
+        return {endereco ? QStringLiteral("ORDER BY sc_endereco") : QStringLiteral("ORDER BY sc_razaosocial"),
+                {}, {}};
+    // The keyword goes as typed: a "%" or "_" in it is a wildcard too.
+    QString padrao;
+    switch (opcao) {
+    case IniciadoCom: padrao = chave + u'%'; break;
+    case Contendo: padrao = u'%' + chave + u'%'; break;
+    case TerminadoCom: padrao = u'%' + chave; break;
+    }
+    if (endereco)
+        return {QStringLiteral("WHERE sc_endereco LIKE :p_endereco ORDER BY sc_endereco"),
+                QStringLiteral("p_endereco"), padrao};
+    return {QStringLiteral("WHERE sc_razaosocial LIKE :p_razao ORDER BY sc_razaosocial"),
+            QStringLiteral("p_razao"), padrao};
+}
+
+QString TfrmCadEmpresas::textoContagem(int registros)
+{
+    return QLatin1Char(' ') + QString::number(registros) + QStringLiteral(" registro(s)");
+}
+
+QString TfrmCadEmpresas::sqlLeitura() const
+{
+    return IBDtSetEmpresa->sql();
+}
+
+int TfrmCadEmpresas::registros() const
+{
+    return m_modelo->rowCount();
+}
+
+// --- window ------------------------------------------------------------------------
+
+bool TfrmCadEmpresas::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_ativada) {
+        m_ativada = true;
+        primeiraAtivacao();
+    } else if (e->type() == QEvent::Show && !m_ativada) {
+        // Without a window manager the window may never be activated: go on shortly
+        // after it is shown all the same.
+        QTimer::singleShot(500, this, [this] {
+            if (!m_ativada && isVisible()) {
+                m_ativada = true;
+                primeiraAtivacao();
+            }
+        });
+    }
+    return FormBase::event(e);
+}
+
+void TfrmCadEmpresas::primeiraAtivacao()
+{
+    // The frame is known only now; the outer size counts it.
+    aplicarTamanho();
+    abrir(QStringLiteral("WHERE sc_codsimples = 0"), {}, {});
+    focarCnpj();
+}
+
+bool TfrmCadEmpresas::teclaFuncao(int key)
+{
+    QToolButton *botao = nullptr;
+    switch (key) {
+    case Qt::Key_F1:
+        TfrmTeclasAtalho::mostrar(this);
+        return true;
+    case Qt::Key_F5: botao = BtnNovo; break;
+    case Qt::Key_F6: botao = BtnSalvar; break;
+    case Qt::Key_F7: botao = BtnSalvarAlteracoes; break;
+    case Qt::Key_F8: botao = BtnExcluir; break;
+    case Qt::Key_F9: botao = BtnCancelar; break;
+    default:
+        return false;
+    }
+    if (botao->isEnabled())
+        botao->click();
+    return true;
+}
+
+void TfrmCadEmpresas::aplicarTamanho()
+{
+    const QSize externo = PgCtrlEmpresa->currentIndex() == 1 ? kTamanhoPesquisa : kTamanhoCadastro;
+    const QSize moldura = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    setFixedSize(externo - moldura);
+}
+
+void TfrmCadEmpresas::aoMudarAba(int indice)
+{
+    aplicarTamanho();
+    if (indice == 1)
+        CbBxPesquisarPor->setFocus();
+}
+
+void TfrmCadEmpresas::mostrarCadastro()
+{
+    PgCtrlEmpresa->setCurrentIndex(0);
+}
+
+void TfrmCadEmpresas::aoMudarPesquisarPor(int indice)
+{
+    const bool cnpj = indice == PorCnpj;
+    CbBxOpcoes->setEnabled(!cnpj);
+    EdtPalavraChave->setVisible(!cnpj);
+    MskEdtCNPJPesquisa->setVisible(cnpj);
+}
+
+void TfrmCadEmpresas::focarCnpj()
+{
+    // Selected as a whole, so that typing starts at the first digit even after the
+    // field was emptied (which leaves the cursor past the mask's end).
+    MskEdtCNPJ->setFocus();
+    MskEdtCNPJ->selectAll();
+}
+
+// --- the dataset -------------------------------------------------------------------
+
+void TfrmCadEmpresas::abrir(const QString &linhaCondicao, const QString &parametro,
+                            const QString &valor)
+{
+    WaitCursor espera;
+    Query &q = *IBDtSetEmpresa;
+    q.clear();
+    for (const QString &l : kLinhasLeitura)
+        q.add(l);
+    q.add(linhaCondicao);
+    if (!parametro.isEmpty())
+        q.setText(parametro, valor);
+    RowSet resultado = q.fetchAll();
+    q.close();
+
+    // A new result drops a record being entered; it is current from its first row.
+    m_inserindo = false;
+    {
+        QScopedValueRollback<bool> guarda(m_sincronizando, true);
+        m_modelo->setRows(std::move(resultado));
+    }
+    m_atual = registros() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = registros() == 0;
+    selecionarNaGrade();
+}
+
+QVector<QVector<Value>> TfrmCadEmpresas::linhas() const
+{
+    QVector<QVector<Value>> out;
+    const RowSet &rs = m_modelo->rows();
+    out.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out.append(rs.row(r));
+    return out;
+}
+
+void TfrmCadEmpresas::trocarLinhas(const QVector<QVector<Value>> &novas, int atual)
+{
+    RowSet rs(m_modelo->rows().columns());
+    for (const auto &l : novas)
+        rs.append(l);
+    {
+        QScopedValueRollback<bool> guarda(m_sincronizando, true);
+        m_modelo->setRows(std::move(rs));
+    }
+    m_atual = atual;
+    selecionarNaGrade();
+}
+
+void TfrmCadEmpresas::selecionarNaGrade()
+{
+    QScopedValueRollback<bool> guarda(m_sincronizando, true);
+    if (m_atual >= 0)
+        DBGridEmpresas->selecionarLinha(m_atual);
+    else
+        DBGridEmpresas->setCurrentIndex({});
+}
+
+void TfrmCadEmpresas::aoMudarLinhaDaGrade(int linha)
+{
+    if (m_sincronizando || linha < 0)
+        return;
+    // Moving in the grid scrolls the dataset: a record being entered, still untouched
+    // by the dataset, is dropped, as a new search would drop it.
+    const bool largou = m_inserindo;
+    m_inserindo = false;
+    m_atual = linha;
+    m_bof = m_eof = false;
+    mostrarRegistro();
+    if (largou) {
+        definirBotoes(Botoes::Mostrando);
+        atualizarNavegacao();
+    }
+}
+
+void TfrmCadEmpresas::aoDuploClique(int linha)
+{
+    if (registros() == 0)
+        return;
+    if (linha >= 0 && linha != m_atual)
+        aoMudarLinhaDaGrade(linha);
+    mostrarRegistro();
+    definirBotoes(Botoes::Mostrando);
+    atualizarNavegacao();
+    mostrarCadastro();
+}
+
+const Value &TfrmCadEmpresas::campo(const QString &nome) const
+{
+    return m_modelo->value(m_atual, nome);
+}
+
+QVector<Value> TfrmCadEmpresas::linhaDosCampos(int64_t codigo, const Value &codEmpresa,
+                                               const Value &nomeContribuinte) const
+{
+    const QStringList colunas = m_modelo->rows().columns();
+    QVector<Value> linha(colunas.size());
+    for (int c = 0; c < colunas.size(); ++c) {
+        const QString nome = colunas[c].toUpper();
+        if (nome == kCodSimples) linha[c] = Value(codigo);
+        else if (nome == kCodEmpresa) linha[c] = codEmpresa;
+        else if (nome == kCnpj) linha[c] = texto(MskEdtCNPJ->digits(), 14);
+        else if (nome == kRazaoSocial) linha[c] = texto(LblEdtRazaoSocial->text(), 50);
+        else if (nome == kEndereco) linha[c] = texto(LblEdtEndereco->text(), 50);
+        else if (nome == kCnae) linha[c] = texto(LblEdtCNAE->text(), 7);
+        else if (nome == kNomeContribuinte) linha[c] = nomeContribuinte;
+    }
+    return linha;
+}
+
+void TfrmCadEmpresas::vincular(Query &q, const QVector<Value> &linha) const
+{
+    const RowSet &rs = m_modelo->rows();
+    for (const QString &coluna : kColunasGravadas)
+        q.setValue(coluna, linha[rs.columnIndex(coluna)]);
+}
+
+// --- what the window shows ---------------------------------------------------------
+
+void TfrmCadEmpresas::mostrarRegistro()
+{
+    if (m_atual < 0 || m_atual >= registros())
+        return;
+    LblEdtCodSimples->setText(campo(kCodSimples).asString());
+    CbEdtCodEmpresa->setText(campo(kCodEmpresa).asString());
+    MskEdtCNPJ->setText(campo(kCnpj).asString());
+    LblEdtCNAE->setText(campo(kCnae).asString());
+    LblEdtRazaoSocial->setText(campo(kRazaoSocial).asString());
+    LblEdtEndereco->setText(campo(kEndereco).asString());
+}
+
+void TfrmCadEmpresas::limparCampos()
+{
+    LblEdtCodSimples->clear();
+    CbEdtCodEmpresa->clear();
+    MskEdtCNPJ->setText(QString());
+    LblEdtCNAE->clear();
+    LblEdtRazaoSocial->clear();
+    LblEdtEndereco->clear();
+}
+
+void TfrmCadEmpresas::definirBotoes(Botoes estado)
+{
+    const bool entrando = estado == Botoes::Entrando;
+    const bool mostrando = estado == Botoes::Mostrando;
+    BtnNovo->setEnabled(!entrando);
+    BtnSalvar->setEnabled(entrando);
+    BtnSalvarAlteracoes->setEnabled(mostrando);
+    BtnExcluir->setEnabled(mostrando);
+    BtnCancelar->setEnabled(entrando || mostrando);
+}
+
+void TfrmCadEmpresas::atualizarNavegacao()
+{
+    BtnPrimeiro->setEnabled(!m_bof);
+    BtnAnterior->setEnabled(!m_bof);
+    BtnProximo->setEnabled(!m_eof);
+    BtnUltimo->setEnabled(!m_eof);
+}
+
+void TfrmCadEmpresas::mostrarContagem()
+{
+    SBEmpresa->setTexto(1, textoContagem(registros()));
+}
+
+// --- actions -----------------------------------------------------------------------
+
+void TfrmCadEmpresas::pesquisar()
+{
+    const auto por = PesquisarPor(CbBxPesquisarPor->currentIndex());
+    const QString chave = por == PorCnpj ? MskEdtCNPJPesquisa->digits() : EdtPalavraChave->text();
+    const Condicao c = condicaoPesquisa(por, Opcao(CbBxOpcoes->currentIndex()), chave);
+    abrir(c.linha, c.parametro, c.valor);
+
+    if (registros() > 0) {
+        mostrarContagem();
+        definirBotoes(Botoes::Mostrando);
+        atualizarNavegacao();
+        mostrarRegistro();
+        return;
+    }
+    Mensagens::mostrar(this, QStringLiteral("Informação"), QStringLiteral("Nenhum registro encontrado."),
+                       Mensagens::Icone::Erro, QMessageBox::Ok);
+    SBEmpresa->setTexto(1, QString());
+    definirBotoes(Botoes::Vazio);
+    atualizarNavegacao();
+    if (por == PorCnpj)
+        MskEdtCNPJPesquisa->setFocus();
+    else
+        EdtPalavraChave->setFocus();
+}
+
+void TfrmCadEmpresas::novo()
+{
+    mostrarCadastro();
+    m_inserindo = true;
+    definirBotoes(Botoes::Entrando);
+    for (QToolButton *b : {BtnPrimeiro, BtnAnterior, BtnProximo, BtnUltimo})
+        b->setEnabled(false);
+    limparCampos();
+    focarCnpj();
+}
+
+bool TfrmCadEmpresas::conferirCnpj()
+{
+    if (!MskEdtCNPJ->digits().isEmpty())
+        return true;
+    Mensagens::mostrar(this, QStringLiteral("Atenção"),
+                       QStringLiteral("É necessário informar o CNPJ da empresa."),
+                       Mensagens::Icone::Erro, QMessageBox::Ok);
+    mostrarCadastro();
+    focarCnpj();
+    return false;
+}
+
+void TfrmCadEmpresas::salvar()
+{
+    if (!m_inserindo || !conferirCnpj())
+        return;
+
+    q1->clear();
+    q1->add(QStringLiteral("SELECT max(sc_codsimples) AS ultimo FROM simples_cadastro"));
+    q1->open();
+    const int64_t codigo = q1->isNull(QStringLiteral("ultimo")) ? 1 : q1->asInteger(QStringLiteral("ultimo")) + 1;
+    q1->close();
+
+    const QString codEmpresa = CbEdtCodEmpresa->text();
+    const QVector<Value> linha = linhaDosCampos(
+        codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()), Value());
+    vincular(*m_insercao, linha);
+    m_insercao->exec();
+    DM->Trans.commitRetaining();
+
+    // Stored: the new record takes the place of the one that was current, which moves down.
+    const int posicao = m_atual >= 0 ? m_atual : 0;
+    QVector<QVector<Value>> novas = linhas();
+    novas.insert(posicao, linha);
+    m_inserindo = false;
+    trocarLinhas(novas, posicao);
+
+    mostrarRegistro();
+    definirBotoes(Botoes::Mostrando);
+    atualizarNavegacao();
+    mostrarContagem();
+    Mensagens::informacao(this, QStringLiteral("Registro incluído com sucesso!"));
+    focarCnpj();
+}
+
+void TfrmCadEmpresas::salvarAlteracoes()
+{
+    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente salvar as alterações?"))) {
+        DM->Trans.rollbackRetaining();
+        mostrarRegistro();
+        focarCnpj();
+        return;
+    }
+    if (!conferirCnpj())
+        return;
+
+    const int64_t codigo = Value(LblEdtCodSimples->text()).asInteger();
+    if (m_atual < 0)
+        return;
+    const QString codEmpresaTexto = CbEdtCodEmpresa->text();
+    const Value codEmpresa = codEmpresaTexto.isEmpty() ? campo(kCodEmpresa)
+                                                       : Value(Value(codEmpresaTexto).asInteger());
+    const QVector<Value> linha = linhaDosCampos(codigo, codEmpresa, campo(kNomeContribuinte));
+    vincular(*m_alteracao, linha);
+    m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
+    m_alteracao->exec();
+    DM->Trans.commitRetaining();
+
+    QVector<QVector<Value>> novas = linhas();
+    novas[m_atual] = linha;
+    trocarLinhas(novas, m_atual);
+
+    // The fields show what was stored (texts cut to the columns' sizes).
+    mostrarRegistro();
+    definirBotoes(Botoes::Mostrando);
+    atualizarNavegacao();
+    Mensagens::informacao(this, QStringLiteral("Registro alterado com sucesso!"));
+    focarCnpj();
+}
+
+void TfrmCadEmpresas::excluir()
+{
+    // A result emptied by earlier deletions has nothing left to delete.
+    if (m_atual < 0)
+        return;
+    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o registro?")))
+        return;
+    try {
+        m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
+        m_exclusao->exec();
+        DM->Trans.commitRetaining();
+    } catch (const FbError &e) {
+        // Payments still refer to the company; anything else is not ours to explain.
+        if (!e.isForeignKeyViolation())
+            throw;
+        Mensagens::mostrar(this, QStringLiteral("Atenção"),
+                           QStringLiteral("Não é possível excluir esta empresa.\r"
+                                          "Verifique se existem movimentações cadastradas."),
+                           Mensagens::Icone::Erro, QMessageBox::Ok);
+        return;
+    }
+
+    QVector<QVector<Value>> novas = linhas();
+    novas.removeAt(m_atual);
+    if (novas.isEmpty()) {
+        trocarLinhas(novas, -1);
+        m_bof = m_eof = true;
+        limparCampos();
+        SBEmpresa->setTexto(1, QString());
+        return;
+    }
+    // The next record becomes current; the one before when the last one went.
+    trocarLinhas(novas, qMin(m_atual, int(novas.size()) - 1));
+    mostrarRegistro();
+    mostrarContagem();
+}
+
+void TfrmCadEmpresas::cancelar()
+{
+    m_inserindo = false;
+    DM->Trans.rollbackRetaining();
+    if (registros() == 0) {
+        limparCampos();
+        definirBotoes(Botoes::Vazio);
+    } else {
+        mostrarRegistro();
+        definirBotoes(Botoes::Mostrando);
+    }
+    atualizarNavegacao();
+    focarCnpj();
+}
+
+void TfrmCadEmpresas::primeiro()
+{
+    if (registros() == 0)
+        return;
+    m_atual = 0;
+    m_bof = true;
+    m_eof = false;
+    selecionarNaGrade();
+    mostrarRegistro();
+    atualizarNavegacao();
+}
+
+void TfrmCadEmpresas::ultimo()
+{
+    if (registros() == 0)
+        return;
+    m_atual = registros() - 1;
+    m_eof = true;
+    m_bof = false;
+    selecionarNaGrade();
+    mostrarRegistro();
+    atualizarNavegacao();
+}
+
+void TfrmCadEmpresas::proximo()
+{
+    if (registros() == 0)
+        return;
+    m_bof = m_eof = false;
+    if (m_atual + 1 < registros())
+        ++m_atual;
+    else
+        m_eof = true;
+    selecionarNaGrade();
+    mostrarRegistro();
+    atualizarNavegacao();
+}
+
+void TfrmCadEmpresas::anterior()
+{
+    if (registros() == 0)
+        return;
+    m_bof = m_eof = false;
+    if (m_atual > 0)
+        --m_atual;
+    else
+        m_bof = true;
+    selecionarNaGrade();
+    mostrarRegistro();
+    atualizarNavegacao();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "common/FormBase.h"
+#include "db/Value.h"
+
+#include <QVector>
+
+#include <QSize>
+#include <memory>
+
+class DataGrid;
+class DataSetModel;
+class MaskEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class Query;
+class StatusBarPanels;
+
+// The register of companies (simples_cadastro): search, add by hand, change, delete.
+// The result of the last search is held in memory and walked like a dataset, with a
+// current record and the beginning/end flags the navigation buttons follow.
+class TfrmCadEmpresas : public FormBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmCadEmpresas(QWidget *parent = nullptr);
+    ~TfrmCadEmpresas() override;
+
+    // Items of "Pesquisar por" and "Opções", in list order.
+    enum PesquisarPor { PorCnpj, PorEndereco, PorRazaoSocial };
+    enum Opcao { IniciadoCom, Contendo, TerminadoCom };
+
+    // The condition line of a search and its one parameter (no name when there is none).
+    struct Condicao
+    {
+        QString linha;
+        QString parametro;
+        QString valor;
+    };
+    // `chave` is the keyword, or the CNPJ digits when searching by CNPJ.
+    static Condicao condicaoPesquisa(PesquisarPor por, Opcao opcao, const QString &chave);
+    // " 12 registro(s)".
+    static QString textoContagem(int registros);
+
+    // Window sizes (frame included) of the two tabs.
+    static constexpr QSize kTamanhoCadastro{453, 292};
+    static constexpr QSize kTamanhoPesquisa{564, 339};
+
+    // The statement the last search ran.
+    QString sqlLeitura() const;
+    int registroAtual() const { return m_atual; }
+    int registros() const;
+    bool noInicio() const { return m_bof; }
+    bool noFim() const { return m_eof; }
+    bool inserindo() const { return m_inserindo; }
+
+    // The toolbar's actions (also F5..F9 and the search button).
+    void pesquisar();
+    void novo();
+    void salvar();
+    void salvarAlteracoes();
+    void excluir();
+    void cancelar();
+    void primeiro();
+    void anterior();
+    void proximo();
+    void ultimo();
+
+protected:
+    bool event(QEvent *e) override;
+    bool teclaFuncao(int key) override;
+
+private:
+    enum class Botoes { Entrando, Mostrando, Vazio };
+
+    QToolBar *montarBarra();
+    void montarCadastro(QWidget *aba);
+    void montarPesquisa(QWidget *aba);
+    void primeiraAtivacao();
+    void aplicarTamanho();
+    void mostrarCadastro();
+    void aoMudarAba(int indice);
+    void aoMudarPesquisarPor(int indice);
+
+    // The dataset: reading statement, current record, flags, the new record.
+    void abrir(const QString &linhaCondicao, const QString &parametro, const QString &valor);
+    QVector<QVector<Value>> linhas() const;
+    void trocarLinhas(const QVector<QVector<Value>> &linhas, int atual);
+    void selecionarNaGrade();
+    void aoMudarLinhaDaGrade(int linha);
+    void aoDuploClique(int linha);
+    const Value &campo(const QString &nome) const;
+    QVector<Value> linhaDosCampos(int64_t codigo, const Value &codEmpresa,
+                                  const Value &nomeContribuinte) const;
+    void vincular(Query &q, const QVector<Value> &linha) const;
+    bool conferirCnpj();
+
+    void mostrarRegistro();
+    void limparCampos();
+    void definirBotoes(Botoes estado);
+    void atualizarNavegacao();
+    void mostrarContagem();
+    void focarCnpj();
+
+    // Widgets, named as the users' permissions and tests know them.
+    QToolButton *BtnNovo = nullptr;
+    QToolButton *BtnSalvar = nullptr;
+    QToolButton *BtnSalvarAlteracoes = nullptr;
+    QToolButton *BtnExcluir = nullptr;
+    QToolButton *BtnCancelar = nullptr;
+    QToolButton *BtnPrimeiro = nullptr;
+    QToolButton *BtnAnterior = nullptr;
+    QToolButton *BtnProximo = nullptr;
+    QToolButton *BtnUltimo = nullptr;
+    QToolButton *BtnFechar = nullptr;
+    QTabWidget *PgCtrlEmpresa = nullptr;
+    QLineEdit *LblEdtCodSimples = nullptr;
+    QLineEdit *CbEdtCodEmpresa = nullptr;
+    MaskEdit *MskEdtCNPJ = nullptr;
+    QLineEdit *LblEdtRazaoSocial = nullptr;
+    QLineEdit *LblEdtEndereco = nullptr;
+    QLineEdit *LblEdtCNAE = nullptr;
+    QComboBox *CbBxPesquisarPor = nullptr;
+    QComboBox *CbBxOpcoes = nullptr;
+    QLineEdit *EdtPalavraChave = nullptr;
+    MaskEdit *MskEdtCNPJPesquisa = nullptr;
+    QPushButton *BtnPesquisar = nullptr;
+    DataGrid *DBGridEmpresas = nullptr;
+    DataSetModel *m_modelo = nullptr;
+    StatusBarPanels *SBEmpresa = nullptr;
+
+    std::unique_ptr<Query> IBDtSetEmpresa;
+    std::unique_ptr<Query> m_insercao;
+    std::unique_ptr<Query> m_alteracao;
+    std::unique_ptr<Query> m_exclusao;
+    std::unique_ptr<Query> q1;
+
+    int m_atual = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_inserindo = false;
+    bool m_sincronizando = false;
+    bool m_ativada = false;
+};
