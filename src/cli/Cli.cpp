@@ -79,6 +79,7 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("init-db"),
          QStringLiteral("init-db ARQUIVO            cria um banco de dados novo com as tabelas do sistema"),
          cmdInitDb},
+        {QStringLiteral("importar-retorno"), QStringLiteral("importar-retorno ARQUIVO --data-contabil DD/MM/AAAA   importa um arquivo de retorno da arrecadação"), cmdImportarRetorno},
     };
     return comandos;
 }
