@@ -2,6 +2,7 @@
 
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
+#include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 
@@ -10,4 +11,5 @@ void registrarJanelas(TfrmPrincipal &principal)
     instalarLogin(principal);   // access control, login, parameters, users
     principal.registrarJanela("CadastroSimplesNacional1", TfrmPrincipal::modal<TfrmCadEmpresas>());
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
+    principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
 }

@@ -79,6 +79,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("usuario"),
          QStringLiteral("usuario adicionar|senha|remover|listar|demo [NOME] [--admin] [--grupo GRUPO] [--usuarios ARQUIVO]\n                             usuários do sistema (arquivo RDusers.RDA)"),
          cmdUsuario},
+        {QStringLiteral("importar-retorno"),
+         QStringLiteral("importar-retorno ARQUIVO --data-contabil DD/MM/AAAA\n                             importa um arquivo de retorno da arrecadação"),
+         cmdImportarRetorno},
     };
     return comandos;
 }

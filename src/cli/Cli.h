@@ -58,3 +58,4 @@ int cmdInitDb(CliContexto &c);
 int cmdUsuario(CliContexto &c);
 // Where cmdUsuario reads passwords (null: standard input); tests point it elsewhere.
 extern FILE *entradaSenhaCli;
+int cmdImportarRetorno(CliContexto &c);

@@ -1,0 +1,47 @@
+#include "cli/Cli.h"
+#include "collections/ImportadorRetorno.h"
+#include "common/U_Funcoes.h"
+
+#include <stdexcept>
+
+// Imports a return file as the import window does, without the questions.
+int cmdImportarRetorno(CliContexto &c)
+{
+    const QStringList args = c.posicionais();
+    if (args.size() != 1) {
+        c.erro(QStringLiteral("Uso: simples-cli importar-retorno ARQUIVO --data-contabil DD/MM/AAAA"));
+        return 2;
+    }
+    LinhasArquivo linhas;
+    try {
+        linhas = LinhasArquivo::carregar(args.first());
+        if (!U_Funcoes::DataValida(RetornoParser::textoDataGeracao(linhas))) {
+            c.erro(TextosRetorno::FormatoInvalido);
+            return 1;
+        }
+        RetornoParser::registros(linhas);
+    } catch (const std::exception &) {
+        c.erro(TextosRetorno::FormatoInvalidoOuInexistente);
+        return 1;
+    }
+
+    const QString data = c.opcao(QStringLiteral("data-contabil")).trimmed();
+    if (data.isEmpty()) {
+        c.erro(TextosRetorno::InformeDataContabil);
+        return 1;
+    }
+    const QDate dataContabil = U_Funcoes::TextoParaData(data);
+    if (!dataContabil.isValid()) {
+        c.erro(TextosRetorno::DataInvalida);
+        return 1;
+    }
+
+    TDM &dm = c.banco();
+    const ResultadoRetorno r = ImportadorRetorno::importar(linhas, dataContabil, dm.Trans);
+    if (r.duplicado) {
+        c.erro(TextosRetorno::JaImportado);
+        return 1;
+    }
+    c.mensagem(ImportadorRetorno::mensagemSucesso(r));
+    return 0;
+}

@@ -1,0 +1,260 @@
+#include "collections/UImportarDados.h"
+
+#include "app/Sessao.h"
+#include "app/UDM.h"
+#include "collections/ImportadorRetorno.h"
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/U_Funcoes.h"
+#include "common/WaitCursor.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FileView.h"
+#include "widgets/StatusBarPanels.h"
+#include "widgets/StatusProgress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TfrmImportarDados::FiltroArquivos = QStringLiteral(
+    "Arquivos texto (*.txt);;Arquivos de retorno (*.ret);;Todos os arquivos (*.*)");
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+
+QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *pai)
+{
+    auto *r = new QLabel(texto, pai);
+    r->setBuddy(buddy);
+    return r;
+}
+
+}
+
+TfrmImportarDados::TfrmImportarDados(QWidget *parent)
+    : FormBase(parent)
+{
+    setObjectName(QStringLiteral("frmImportarDados"));
+    setWindowTitle(QStringLiteral("Importar/Exportar dados"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    LblEdtArquivoRetorno = new QLineEdit(this);
+    LblEdtArquivoRetorno->setObjectName(QStringLiteral("LblEdtArquivoRetorno"));
+    LblEdtArquivoRetorno->setToolTip(QStringLiteral("Caminho e nome do arquivo de retorno"));
+
+    BitBtnLocalizarArquivo = new QToolButton(this);
+    BitBtnLocalizarArquivo->setObjectName(QStringLiteral("BitBtnLocalizarArquivo"));
+    BitBtnLocalizarArquivo->setText(QStringLiteral("..."));
+    BitBtnLocalizarArquivo->setToolTip(QStringLiteral("Localizar arquivo"));
+
+    DtEdtDataContabil = new DateEdit(this);
+    DtEdtDataContabil->setObjectName(QStringLiteral("DtEdtDataContabil"));
+    DtEdtDataContabil->setToolTip(QStringLiteral("Data contábil"));
+    DtEdtDataContabil->setTituloCalendario(QStringLiteral("Selecione uma data"));
+    DtEdtDataContabil->setFixedWidth(120);
+    DtEdtDataContabil->installEventFilter(this);
+
+    MemoVisualizacao = new FileView(this);
+    MemoVisualizacao->setObjectName(QStringLiteral("MemoVisualizacao"));
+
+    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
+    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
+    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
+    BtnProcessar->setAutoDefault(false);
+    BtnProcessar->setEnabled(false);
+
+    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
+    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
+    BtnFechar->setAutoDefault(false);
+
+    SBImportar = new StatusBarPanels(this);
+    SBImportar->setObjectName(QStringLiteral("SBImportar"));
+    SBImportar->adicionarPainel(103);
+    SBImportar->adicionarPainel(115);
+    SBImportar->adicionarPainel(50);
+    ProgressBar1 = new StatusProgress(SBImportar);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    SBImportar->setWidgetDoPainel(2, ProgressBar1);
+
+    auto *campos = new QGridLayout;
+    campos->addWidget(rotulo(QStringLiteral("Arquivo de retorno:"), LblEdtArquivoRetorno, this), 0, 0);
+    campos->addWidget(rotulo(QStringLiteral("Data contábil:"), DtEdtDataContabil, this), 0, 2);
+    auto *arquivo = new QHBoxLayout;
+    arquivo->setSpacing(2);
+    arquivo->addWidget(LblEdtArquivoRetorno);
+    arquivo->addWidget(BitBtnLocalizarArquivo);
+    campos->addLayout(arquivo, 1, 0);
+    campos->setColumnMinimumWidth(1, 12);
+    campos->addWidget(DtEdtDataContabil, 1, 2);
+    campos->setColumnStretch(0, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnProcessar);
+    botoes->addWidget(BtnFechar);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    corpo->addLayout(campos);
+    corpo->addWidget(rotulo(QStringLiteral("Conteúdo do arquivo:"), MemoVisualizacao, this));
+    corpo->addWidget(MemoVisualizacao, 1);
+    corpo->addLayout(botoes);
+
+    auto *tudo = new QVBoxLayout(this);
+    tudo->setContentsMargins(0, 0, 0, 0);
+    tudo->setSpacing(0);
+    tudo->addLayout(corpo, 1);
+    tudo->addWidget(SBImportar);
+
+    setTabOrder(LblEdtArquivoRetorno, BitBtnLocalizarArquivo);
+    setTabOrder(BitBtnLocalizarArquivo, DtEdtDataContabil);
+    setTabOrder(DtEdtDataContabil, MemoVisualizacao);
+    setTabOrder(MemoVisualizacao, BtnProcessar);
+    setTabOrder(BtnProcessar, BtnFechar);
+
+    setFixedSize(640, 460);
+
+    connect(BitBtnLocalizarArquivo, &QToolButton::clicked, this, &TfrmImportarDados::localizarArquivo);
+    connect(BtnProcessar, &QPushButton::clicked, this, &TfrmImportarDados::processar);
+    connect(BtnFechar, &QPushButton::clicked, this, &TfrmImportarDados::reject);
+}
+
+bool TfrmImportarDados::teclaEnter(QWidget *w)
+{
+    if (w != LblEdtArquivoRetorno)
+        return FormBase::teclaEnter(w);
+    focarProximo(w);
+    carregarDigitado();
+    return true;
+}
+
+bool TfrmImportarDados::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the accounting date with something that is no date.
+    if (watched == DtEdtDataContabil && event->type() == QEvent::FocusOut) {
+        const auto razao = static_cast<QFocusEvent *>(event)->reason();
+        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason
+            && !DtEdtDataContabil->isEmptyMask()
+            && !U_Funcoes::DataValida(DtEdtDataContabil->text())) {
+            Mensagens::erro(this, Atencao, TextosRetorno::DataInvalida);
+            DtEdtDataContabil->setFocus();
+        }
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+void TfrmImportarDados::localizarArquivo()
+{
+    const QString padrao = sessao().PastaPadrao;
+    const QString pasta = !padrao.isEmpty() && QDir(padrao).exists() ? padrao : QString();
+    const QString caminho = Dialogos::abrirArquivo(this, QStringLiteral("Abrir"), pasta, FiltroArquivos);
+    if (caminho.isEmpty())
+        return;
+    LblEdtArquivoRetorno->setText(QDir::toNativeSeparators(caminho));
+    // No guard here: a failure goes to the default error report and the window stays
+    // as it stood.
+    carregar(caminho);
+}
+
+void TfrmImportarDados::carregarDigitado()
+{
+    const QString caminho = LblEdtArquivoRetorno->text();
+    if (caminho.isEmpty())
+        return;
+    try {
+        carregar(caminho);
+    } catch (const std::exception &) {
+        Mensagens::erro(this, Atencao, TextosRetorno::FormatoInvalidoOuInexistente);
+        semArquivo();
+    }
+}
+
+void TfrmImportarDados::carregar(const QString &caminho)
+{
+    LinhasArquivo linhas = LinhasArquivo::carregar(caminho);
+    MemoVisualizacao->setLines(linhas.todas());
+    m_linhas = std::move(linhas);
+    const QString data = RetornoParser::textoDataGeracao(m_linhas);
+    if (!U_Funcoes::DataValida(data)) {
+        Mensagens::erro(this, Atencao, TextosRetorno::FormatoInvalido);
+        semArquivo();
+        return;
+    }
+    BtnProcessar->setEnabled(true);
+    SBImportar->setTexto(0, QStringLiteral(" Data: ") + data);
+    // A trailer count that is no number fails here, with Processar already enabled.
+    SBImportar->setTexto(1, QStringLiteral(" %1 registro(s)").arg(RetornoParser::registros(m_linhas)));
+    ProgressBar1->zerar();
+    DtEdtDataContabil->setFocus();
+}
+
+void TfrmImportarDados::semArquivo()
+{
+    MemoVisualizacao->clear();
+    m_linhas = LinhasArquivo();
+    SBImportar->setTexto(0, QString());
+    SBImportar->setTexto(1, QString());
+    BtnProcessar->setEnabled(false);
+    ProgressBar1->zerar();
+    LblEdtArquivoRetorno->setFocus();
+}
+
+void TfrmImportarDados::processar()
+{
+    if (m_processando)
+        return;
+    WaitCursor espera;
+    if (!Mensagens::confirmar(this, TextosRetorno::Confirmacao))
+        return;
+    if (DtEdtDataContabil->isEmptyMask()) {
+        Mensagens::erro(this, QStringLiteral("Aviso"), TextosRetorno::InformeDataContabil);
+        DtEdtDataContabil->setFocus();
+        return;
+    }
+    const QDate dataContabil = U_Funcoes::TextoParaData(DtEdtDataContabil->text());
+    if (!dataContabil.isValid()) {
+        Mensagens::erro(this, Atencao, TextosRetorno::DataInvalida);
+        DtEdtDataContabil->setFocus();
+        return;
+    }
+
+    m_processando = true;
+    ResultadoRetorno r;
+    try {
+        r = ImportadorRetorno::importar(m_linhas, dataContabil, DM->Trans, [this](int i, int n) {
+            if (i == 0)
+                ProgressBar1->iniciar(n);
+            else
+                ProgressBar1->avancar(i);
+        });
+    } catch (...) {
+        encerrarProcessamento();
+        throw;
+    }
+    encerrarProcessamento();
+
+    if (r.duplicado) {
+        Mensagens::erro(this, Atencao, TextosRetorno::JaImportado);
+        ProgressBar1->zerar();
+        LblEdtArquivoRetorno->setFocus();
+        return;
+    }
+    ProgressBar1->terminar();
+    Mensagens::informacao(this, ImportadorRetorno::mensagemSucesso(r));
+}
+
+void TfrmImportarDados::encerrarProcessamento()
+{
+    QCoreApplication::processEvents();
+    m_processando = false;
+}
