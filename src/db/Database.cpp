@@ -69,7 +69,7 @@ void Database::open()
     });
 }
 
-void Database::create()
+void Database::create(Escrita escrita)
 {
     if (m_attachment)
         throw DbMisuse(QStringLiteral("O banco de dados já está aberto."));
@@ -81,6 +81,7 @@ void Database::create()
         dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);
         dpb->insertInt(Fb::st(), isc_dpb_page_size, 8192);
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(Fb::st(), isc_dpb_force_write, escrita == Escrita::Sincrona ? 1 : 0);
         const QByteArray name = QFile::encodeName(m_name);
         m_attachment = Fb::provider()->createDatabase(Fb::st(), name.constData(),
                                                       dpb->getBufferLength(Fb::st()),

@@ -27,8 +27,10 @@ public:
     bool isOpen() const { return m_attachment != nullptr; }
 
     // Creates a new database (dialect 3, default character set WIN1252) and leaves
-    // it open. Refuses an existing file.
-    void create();
+    // it open. Refuses an existing file. Throwaway databases (tests, benchmarks of
+    // the program itself) may skip waiting for the disk on every write.
+    enum class Escrita { Sincrona, Assincrona };
+    void create(Escrita escrita = Escrita::Sincrona);
 
     // Runs a script of statements separated by ";" (comments "--" and "/* */"),
     // each in its own transaction, committed at the end.

@@ -342,19 +342,21 @@ Query::~Query()
 void Query::clear()
 {
     close();
-    m_lines.clear();
+    m_text.clear();
 }
 
 void Query::add(const QString &line)
 {
     close();
-    m_lines << line;
+    if (!m_text.isEmpty())
+        m_text += QLatin1Char('\n');
+    m_text += line;
 }
 
 void Query::setSql(const QString &text)
 {
     close();
-    m_lines = QStringList{text};
+    m_text = text;
 }
 
 bool Query::isPrepared() const

@@ -27,7 +27,7 @@ public:
     void clear();
     void add(const QString &line);
     void setSql(const QString &text);
-    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    QString sql() const { return m_text; }
 
     void prepare();
     bool isPrepared() const;
@@ -72,7 +72,7 @@ private:
     bool fetch();
 
     Transaction &m_tr;
-    QStringList m_lines;
+    QString m_text;
     std::unique_ptr<Impl> d;
     bool m_eof = true;
     int m_rowsAffected = 0;

@@ -96,8 +96,7 @@ std::unique_ptr<TfrmParametros> tst_Parametros::abrir()
     w->show();
     if (!QTest::qWaitForWindowActive(w.get()))
         qWarning("parameters window not active");
-    QTest::qWaitFor([&] { return w->carregado(); }, 5000);
-    if (!w->carregado())
+    if (!QTest::qWaitFor([&] { return w->carregado(); }, 5000))
         qWarning("parameters window did not load");
     return w;
 }

@@ -1,15 +1,38 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 
+#include <QFile>
 #include <QTest>
+
+namespace {
+
+// The schema is built once per test program; each case gets a copy of that file.
+QString modelo()
+{
+    static QTemporaryDir dir;
+    static const QString caminho = [] {
+        const QString p = dir.filePath(QStringLiteral("modelo.fdb"));
+        Database db;
+        db.setDatabaseName(p);
+        db.create(Database::Escrita::Assincrona);
+        Schema::createApplicationObjects(db);
+        Schema::createDevelopmentTables(db);
+        db.close();
+        return p;
+    }();
+    return caminho;
+}
+
+}
 
 TestDb::TestDb() : m_dm(std::make_unique<TDM>())
 {
     m_path = m_dir.filePath(QStringLiteral("teste.fdb"));
+    if (!QFile::copy(modelo(), m_path))
+        qFatal("could not copy the model database");
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     m_dm->BD.setDatabaseName(m_path);
-    m_dm->BD.create();
-    Schema::createApplicationObjects(m_dm->BD);
-    Schema::createDevelopmentTables(m_dm->BD);
+    m_dm->BD.open();
     m_previous = DM;
     DM = m_dm.get();
 }
