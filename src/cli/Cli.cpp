@@ -79,6 +79,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("init-db"),
          QStringLiteral("init-db ARQUIVO            cria um banco de dados novo com as tabelas do sistema"),
          cmdInitDb},
+        {QStringLiteral("exportar-febraban"),
+         QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]   gera o arquivo Febraban da data contábil"),
+         cmdExportarFebraban},
     };
     return comandos;
 }

@@ -54,3 +54,4 @@ int executarCli(const QStringList &args, QTextStream &out, QTextStream &err,
 
 // Commands, each in its own file.
 int cmdInitDb(CliContexto &c);
+int cmdExportarFebraban(CliContexto &c);
