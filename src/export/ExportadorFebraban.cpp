@@ -29,6 +29,40 @@ QString textoDoErro(std::exception_ptr erro)
     }
 }
 
+// The columns of the movement query, looked up once per run.
+struct Campos
+{
+    explicit Campos(const Query &q)
+        : cnpj(q.fieldIndex(QStringLiteral("sc_cnpj"))),
+          dtArrec(q.fieldIndex(QStringLiteral("sm_dtarrec"))),
+          dtVencto(q.fieldIndex(QStringLiteral("sm_dtvencto"))),
+          mes(q.fieldIndex(QStringLiteral("sm_mes"))),
+          ano(q.fieldIndex(QStringLiteral("sm_ano"))),
+          principal(q.fieldIndex(QStringLiteral("sm_vrprincipal"))),
+          multa(q.fieldIndex(QStringLiteral("sm_vrmulta"))),
+          juros(q.fieldIndex(QStringLiteral("sm_vrjuros"))),
+          vraut(q.fieldIndex(QStringLiteral("sm_vraut")))
+    {
+    }
+
+    MovimentoFebraban movimento(const Query &q) const
+    {
+        MovimentoFebraban m;
+        m.cnpj = q.field(cnpj).asString();
+        m.dtArrec = q.field(dtArrec).asDate();
+        m.dtVencto = q.field(dtVencto).asDate();
+        m.mes = q.field(mes).asInteger();
+        m.ano = q.field(ano).asInteger();
+        m.principal = q.field(principal).asCurrency();
+        m.multa = q.field(multa).asCurrency();
+        m.juros = q.field(juros).asCurrency();
+        m.vraut = q.field(vraut).asCurrency();
+        return m;
+    }
+
+    int cnpj, dtArrec, dtVencto, mes, ano, principal, multa, juros, vraut;
+};
+
 }
 
 ExportadorFebraban::ExportadorFebraban(Transaction &tr) : m_q(tr) {}
@@ -68,21 +102,6 @@ void ExportadorFebraban::fecharMovimentos()
     m_q.close();
 }
 
-MovimentoFebraban ExportadorFebraban::movimentoAtual() const
-{
-    MovimentoFebraban m;
-    m.cnpj = m_q.asString(QStringLiteral("sc_cnpj"));
-    m.dtArrec = m_q.asDate(QStringLiteral("sm_dtarrec"));
-    m.dtVencto = m_q.asDate(QStringLiteral("sm_dtvencto"));
-    m.mes = m_q.asInteger(QStringLiteral("sm_mes"));
-    m.ano = m_q.asInteger(QStringLiteral("sm_ano"));
-    m.principal = m_q.asCurrency(QStringLiteral("sm_vrprincipal"));
-    m.multa = m_q.asCurrency(QStringLiteral("sm_vrmulta"));
-    m.juros = m_q.asCurrency(QStringLiteral("sm_vrjuros"));
-    m.vraut = m_q.asCurrency(QStringLiteral("sm_vraut"));
-    return m;
-}
-
 ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
                                                         const DadosExportacaoFebraban &dados,
                                                         const std::function<void(int64_t)> &aposRegistro)
@@ -92,11 +111,15 @@ ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
     try {
         GravadorTexto arquivo(caminho);
         arquivo.escreverLinha(LeiauteFebraban::registroA(dados.sigla, dados.banco, dados.dataContabil));
+        const QByteArray codFebraban = LeiauteFebraban::bytes(dados.codFebraban);
+        const Campos c(m_q);
+        QByteArray registro;
+        registro.reserve(LeiauteFebraban::TamanhoRegistro + 64);
         for (; !m_q.eof(); m_q.next()) {
-            const MovimentoFebraban m = movimentoAtual();
+            const MovimentoFebraban m = c.movimento(m_q);
             const bool parcela = LeiauteFebraban::ehParcelamento(m, dados.parcelamento);
-            const QString codigo = LeiauteFebraban::codigoBarras(m, dados.codFebraban, parcela);
-            arquivo.escreverLinha(LeiauteFebraban::registroG(m, codigo, parcela, r.registros + 1));
+            LeiauteFebraban::registroG(m, codFebraban, parcela, r.registros + 1, registro);
+            arquivo.escreverLinha(registro);
             r.total += m.principal + m.multa + m.juros;
             ++r.registros;
             if (aposRegistro)

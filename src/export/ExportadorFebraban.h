@@ -71,7 +71,5 @@ public:
     static QString mensagemSucesso(const ResultadoExportacaoFebraban &r);
 
 private:
-    MovimentoFebraban movimentoAtual() const;
-
     Query m_q;
 };

@@ -1,7 +1,5 @@
 #include "export/GravadorTexto.h"
 
-#include "common/TextCodec.h"
-
 GravadorTexto::GravadorTexto(const QString &caminho, qsizetype tamanhoBuffer)
     : m_arquivo(caminho), m_limite(tamanhoBuffer)
 {
@@ -20,33 +18,19 @@ GravadorTexto::~GravadorTexto()
     }
 }
 
-void GravadorTexto::escrever(const QString &texto)
+void GravadorTexto::escrever(const QByteArray &bytes)
 {
-    // The records are plain ASCII almost always; the codec only for the rest.
-    bool ascii = true;
-    for (QChar c : texto) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        const qsizetype n = m_buffer.size();
-        m_buffer.resize(n + texto.size());
-        char *p = m_buffer.data() + n;
-        for (QChar c : texto)
-            *p++ = char(c.unicode());
-    } else {
-        m_buffer += TextCodec::encode(texto);
-    }
+    m_buffer += bytes;
     if (m_buffer.size() >= m_limite)
         descarregar();
 }
 
-void GravadorTexto::escreverLinha(const QString &texto)
+void GravadorTexto::escreverLinha(const QByteArray &bytes)
 {
-    escrever(texto);
+    m_buffer += bytes;
     m_buffer += "\r\n";
+    if (m_buffer.size() >= m_limite)
+        descarregar();
 }
 
 void GravadorTexto::descarregar()

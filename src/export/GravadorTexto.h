@@ -17,8 +17,9 @@ private:
     QString m_mensagem;
 };
 
-// A text file written in Windows-1252 through a buffer of its own. Creating it replaces
-// what was there; whatever was written stays on disk when the object goes away.
+// A file of lines written through a buffer of its own; the lines come already in the
+// file's code page. Creating it replaces what was there; whatever was written stays on
+// disk when the object goes away.
 class GravadorTexto
 {
 public:
@@ -27,8 +28,8 @@ public:
     GravadorTexto(const GravadorTexto &) = delete;
     GravadorTexto &operator=(const GravadorTexto &) = delete;
 
-    void escrever(const QString &texto);
-    void escreverLinha(const QString &texto);   // followed by CR LF
+    void escrever(const QByteArray &bytes);
+    void escreverLinha(const QByteArray &bytes);   // followed by CR LF
     // Writes out the buffer and closes the file; throws ErroArquivo on failure.
     void fechar();
 

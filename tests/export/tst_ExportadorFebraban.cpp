@@ -1,6 +1,6 @@
 #include "TestDb.h"
 #include "cli/Cli.h"
-#include "common/TextCodec.h"
+#include "common/U_Funcoes.h"
 #include "export/ExportadorFebraban.h"
 
 #include <QFile>
@@ -70,6 +70,8 @@ class tst_ExportadorFebraban : public QObject
     Q_OBJECT
 
 private slots:
+    void numerosComoZerosEsquerda_data();
+    void numerosComoZerosEsquerda();
     void camposDoDetalhe_data();
     void camposDoDetalhe();
     void parcelamento_data();
@@ -81,6 +83,30 @@ private slots:
     void cliRecusaEntradas();
     void cliNaoSobrescreveSemPedir();
 };
+
+// The detail record writes its numbers without building texts; they must come out as
+// ZerosEsquerda writes them, overflow and sign included.
+void tst_ExportadorFebraban::numerosComoZerosEsquerda_data()
+{
+    QTest::addColumn<qint64>("numero");
+    QTest::addColumn<int>("largura");
+    QTest::newRow("zero") << qint64(0) << 2;
+    QTest::newRow("cabe") << qint64(42) << 5;
+    QTest::newRow("exato") << qint64(12345678) << 8;
+    QTest::newRow("nao cabe") << qint64(123456) << 3;
+    QTest::newRow("negativo") << qint64(-5) << 4;
+    QTest::newRow("negativo que nao cabe") << qint64(-100) << 3;
+    QTest::newRow("o maior") << std::numeric_limits<qint64>::max() << 19;
+    QTest::newRow("o menor") << std::numeric_limits<qint64>::min() << 20;
+}
+
+void tst_ExportadorFebraban::numerosComoZerosEsquerda()
+{
+    QFETCH(qint64, numero);
+    QFETCH(int, largura);
+    QCOMPARE(QString::fromLatin1(LeiauteFebraban::zeros(numero, largura)),
+             U_Funcoes::ZerosEsquerda(QString::number(numero), largura));
+}
 
 void tst_ExportadorFebraban::camposDoDetalhe_data()
 {
@@ -137,14 +163,16 @@ void tst_ExportadorFebraban::camposDoDetalhe()
     m.principal = Currency::fromCents(principal);
     m.multa = Currency::fromCents(multa);
     m.juros = Currency::fromCents(juros);
-    const QString codigo = LeiauteFebraban::codigoBarras(m, QStringLiteral("1234"), parcela);
-    const QString g = LeiauteFebraban::registroG(m, codigo, parcela, 7);
+    const QString codigo = QString::fromLatin1(LeiauteFebraban::codigoBarras(m, "1234", parcela));
+    QByteArray bytes;
+    LeiauteFebraban::registroG(m, "1234", parcela, 7, bytes);
+    const QString g = QString::fromLatin1(bytes);
 
     QCOMPARE(g.size(), 150);
     QCOMPARE(codigo.size(), 44);
     QCOMPARE(codigo.left(3) + codigo.mid(4), codigoSemDigito);
     QCOMPARE(trecho(g, 4, 17), cnpj);
-    QCOMPARE(trecho(g, 22, 29), LeiauteFebraban::data(arrec));
+    QCOMPARE(trecho(g, 22, 29), QString::fromLatin1(LeiauteFebraban::data(arrec)));
     QCOMPARE(trecho(g, 38, 81), codigo);
     QCOMPARE(trecho(g, 82, 93), valor);
     QCOMPARE(trecho(g, 101, 108), QStringLiteral("00000007"));
@@ -262,8 +290,7 @@ void tst_ExportadorFebraban::codFebrabanVazioDeixaSoOCabecalho()
                  QStringLiteral("Erro na geração do arquivo.\r\rOcorreu o seguinte erro:\r"
                                 "'' não é um valor inteiro válido."));
     }
-    const QByteArray cabecalho = TextCodec::encode(
-        LeiauteFebraban::registroA(dados.sigla, dados.banco, dados.dataContabil));
+    const QByteArray cabecalho = LeiauteFebraban::registroA(dados.sigla, dados.banco, dados.dataContabil);
     QCOMPARE(conteudo(caminho), cabecalho + "\r\n");
     QCOMPARE(cabecalho.mid(22, 23), QByteArray("PMX                 237"));
 }
