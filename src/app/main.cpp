@@ -1,1 +1,81 @@
-int main() { return 0; }
+#include "access/SingleInstance.h"
+#include "app/Aplicacao.h"
+#include "app/Configuracao.h"
+#include "app/Janelas.h"
+#include "app/UDM.h"
+#include "app/UPrincipal.h"
+
+#include <QLocale>
+#include <QScreen>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Without a display Qt aborts with a message of its own; say it plainly instead.
+bool temTela(int argc, char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "-platform") == 0)
+                return true;
+        return false;
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!temTela(argc, argv)) {
+        std::fputs("Simples Nacional: nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY "
+                   "não definidos).\nExecute o programa numa sessão gráfica ou defina "
+                   "QT_QPA_PLATFORM (por exemplo, QT_QPA_PLATFORM=offscreen).\n",
+                   stderr);
+        return 1;
+    }
+
+    Aplicacao app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    auto dm = std::make_unique<TDM>();
+    DM = dm.get();
+
+    int codigo = 0;
+    {
+        SingleInstance instancia(QStringLiteral("Simples Nacional"));
+        // A copy already runs: it was asked to come forward; this one leaves quietly.
+        if (!instancia.iniciar()) {
+            DM = nullptr;
+            return 0;
+        }
+
+        TfrmPrincipal principal;
+        QObject::connect(&instancia, &SingleInstance::ativacaoPedida, &principal,
+                         &TfrmPrincipal::trazerParaFrente);
+        registrarJanelas(principal);
+
+        if (principal.conectar(Configuracao::pastaExecutavel())) {
+            // Without a window manager "maximised" means nothing: fill the screen anyway.
+            if (QScreen *tela = QGuiApplication::primaryScreen())
+                principal.setGeometry(tela->availableGeometry());
+            principal.showMaximized();
+            codigo = app.exec();
+        } else {
+            codigo = 1;
+        }
+    }
+
+    // The connection closes with the data module, after every window is gone.
+    DM = nullptr;
+    dm.reset();
+    return codigo;
+}

@@ -1,9 +1,8 @@
 #include "cli/Cli.h"
+#include "app/Configuracao.h"
 #include "db/FbError.h"
 #include "common/ConversionError.h"
 
-#include <QDir>
-#include <QSettings>
 
 CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QString pasta)
     : out(o), err(e), pastaExecutavel(std::move(pasta))
@@ -43,14 +42,12 @@ TDM &CliContexto::banco()
     if (m_dm)
         return *m_dm;
     m_dm = std::make_unique<TDM>();
-    const QString ini = QDir(pastaExecutavel).filePath(QStringLiteral("simples.ini"));
-    QString nome = opcao(QStringLiteral("db"));
-    if (nome.isEmpty()) {
-        QSettings s(ini, QSettings::IniFormat);
-        nome = s.value(QStringLiteral("Banco/Simples")).toString();
-    }
+    // simples.ini as the program reads it: its user and password serve --db as well.
+    const Configuracao::Banco banco = Configuracao::lerBanco(pastaExecutavel);
+    const QString nome = temOpcao(QStringLiteral("db")) ? opcao(QStringLiteral("db")) : banco.simples;
     m_dm->BD.setDatabaseName(nome);
-    m_dm->BD.loadCredentials(ini);
+    m_dm->BD.setUser(banco.usuario);
+    m_dm->BD.setPassword(banco.senha);
     m_dm->BD.open();
     DM = m_dm.get();
     return *m_dm;

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "app/Configuracao.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -18,7 +19,10 @@ int cmdInitDb(CliContexto &c)
     }
     Database db;
     db.setDatabaseName(caminho);
-    db.loadCredentials(QString());
+    // A server needs the user and password simples.ini or the environment gives.
+    const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel);
+    db.setUser(banco.usuario);
+    db.setPassword(banco.senha);
     db.create();
     Schema::createApplicationObjects(db);
     Schema::createDevelopmentTables(db);

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSettings>
 
 #include <ibase.h>
 
@@ -53,20 +51,6 @@ Database::~Database()
     try {
         close();
     } catch (...) {
-    }
-}
-
-void Database::loadCredentials(const QString &iniPath)
-{
-    m_user = qEnvironmentVariable("ISC_USER");
-    m_password = qEnvironmentVariable("ISC_PASSWORD");
-    if (QFileInfo::exists(iniPath)) {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("Banco"));
-        if (ini.contains(QStringLiteral("Usuario")))
-            m_user = ini.value(QStringLiteral("Usuario")).toString();
-        if (ini.contains(QStringLiteral("Senha")))
-            m_password = ini.value(QStringLiteral("Senha")).toString();
     }
 }
 

@@ -21,9 +21,6 @@ public:
     QString databaseName() const { return m_name; }
     void setUser(const QString &user) { m_user = user; }
     void setPassword(const QString &password) { m_password = password; }
-    // User and password from settings: [Banco] Usuario/Senha of the given ini file
-    // when present, else ISC_USER/ISC_PASSWORD from the environment.
-    void loadCredentials(const QString &iniPath);
 
     void open();
     void close();

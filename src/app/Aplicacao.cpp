@@ -1,0 +1,33 @@
+#include "app/Aplicacao.h"
+
+#include "common/ConversionError.h"
+#include "common/Mensagens.h"
+#include "db/FbError.h"
+
+Aplicacao::Aplicacao(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // Not the display name: Qt would append it to every window caption.
+    setApplicationName(QStringLiteral("Simples Nacional"));
+}
+
+bool Aplicacao::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const FbError &e) {
+        relatarErro(e.message());
+    } catch (const ConversionError &e) {
+        relatarErro(e.message());
+    } catch (const std::exception &e) {
+        relatarErro(QString::fromUtf8(e.what()));
+    }
+    // The failed action stops here; the event counts as handled.
+    return true;
+}
+
+void Aplicacao::relatarErro(const QString &texto)
+{
+    Mensagens::mostrar(activeWindow(), QStringLiteral("Simples Nacional"), texto,
+                       Mensagens::Icone::Erro, QMessageBox::Ok);
+}

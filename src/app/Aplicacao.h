@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. A failure that no window caught itself ends up here: it is
+// shown with its own text, captioned with the application title, and the program goes on.
+class Aplicacao : public QApplication
+{
+    Q_OBJECT
+public:
+    Aplicacao(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The default error report, also for code that catches a failure only to show it.
+    static void relatarErro(const QString &texto);
+};

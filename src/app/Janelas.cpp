@@ -1,0 +1,11 @@
+#include "app/Janelas.h"
+
+#include "app/UPrincipal.h"
+
+void registrarJanelas(TfrmPrincipal &principal)
+{
+    // Each window is added here as it is built (and the login hook set), e.g.
+    //   principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
+    //   principal.definirLogin([](TfrmPrincipal &p) { ... });
+    Q_UNUSED(principal);
+}

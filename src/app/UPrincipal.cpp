@@ -1,0 +1,468 @@
+#include "app/UPrincipal.h"
+
+#include "app/Configuracao.h"
+#include "app/Sessao.h"
+#include "app/UDM.h"
+#include "app/USobre.h"
+#include "common/Clock.h"
+#include "common/Mensagens.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmPrincipal *frmPrincipal = nullptr;
+
+namespace {
+
+// The main menu. The entry names are the keys the access control stores permissions
+// under, so they stay as they are. A null caption is a separator.
+struct ItemMenu
+{
+    int nivel;
+    const char *nome;
+    const char *titulo;
+    const char *dica;
+    const char *atalho;
+    bool submenu;
+};
+
+const ItemMenu kMenu[] = {
+    {0, "Arquivos1", "&Arquivo", "", "", true},
+    {1, "CadastroSimplesNacional1", "&Empresas", "Cadastra/Consulta empresas", "", false},
+    {1, "Remessadomovimento1", "&Remessas do movimento", "Remessas do movimento (Ctrl+R)", "Ctrl+R", false},
+    {1, "Consultadeclaraes1", "&Consulta declarações", "Consulta declarações (Ctrl+D)", "Ctrl+D", false},
+    {1, "N2", nullptr, "", "", false},
+    {1, "ImportaDados", "&Importar dados de arquivos de retorno", "Importar dados de retorno", "", false},
+    {1, "E1", "E&xportar registros no formato Febraban", "Exportar registros no formato Febraban em arquivo texto", "", false},
+    {1, "N1", nullptr, "", "", false},
+    {1, "PGDAS", "PGDAS - Programa Gerador do Doc. de Arrec. do Simples Nacional", "", "", true},
+    {2, "ImportardadosPGDAS1", "&Importar dados de arquivos PGDAS", "Importar dados de arquivos PGDAS", "", false},
+    {2, "N5", nullptr, "", "", false},
+    {2, "ConsultadeclaraesPGDAS1", "Consulta declarações PGDAS", "Consulta declarações", "", false},
+    {1, "N4", nullptr, "", "", false},
+    {1, "PARCSNParcelamentos1", "PARCSN - Parcelamentos", "", "", true},
+    {2, "ImportarDadosdeArquivosPARCSN1", "Importar dados de arquivos PARCSN", "", "", false},
+    {2, "N7", nullptr, "", "", false},
+    {2, "ConsultaRemessas1", "Consulta Remessas", "", "", false},
+    {2, "ConsultaLanamentos1", "Consulta Lançamentos", "", "", false},
+    {1, "N6", nullptr, "", "", false},
+    {1, "Sair1", "&Sair", "Sair do sistema", "", false},
+    {0, "Relatrios1", "&Relatórios", "", "", true},
+    {1, "ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", false},
+    {0, "Utilitrios1", "&Utilitários", "", "", true},
+    {1, "Calculadora1", "&Calculadora", "Executar calculadora", "", false},
+    {0, "Configuraes1", "&Configurações", "", "", true},
+    {1, "Controle1", "&Parâmetros do sistema", "Parâmetros do sistema", "", false},
+    {1, "N3", nullptr, "", "", false},
+    {1, "Usuriosdosistema1", "Usuários do sistema", "", "", false},
+    {0, "Ajuda1", "&Ajuda", "", "", true},
+    {1, "Sobre1", "&Sobre", "Sobre o sistema", "", false},
+};
+
+// Toolbar buttons and the entry each one clicks; an empty name is a separator.
+struct BotaoBarra
+{
+    const char *nome;
+    const char *entrada;
+};
+
+const BotaoBarra kBarra[] = {
+    {"RDSBtnDeclaracoes", "Consultadeclaraes1"},
+    {"RDSBtnRemessas", "Remessadomovimento1"},
+    {"", ""},
+    {"RDSBtnCalculadora", "Calculadora1"},
+    {"", ""},
+    {"RDSBtnSair", "Sair1"},
+};
+
+struct Painel
+{
+    int largura;
+    Qt::Alignment alinhamento;
+};
+
+const Painel kPaineis[] = {
+    {250, Qt::AlignLeft | Qt::AlignVCenter},
+    {50, Qt::AlignHCenter | Qt::AlignVCenter},
+    {160, Qt::AlignHCenter | Qt::AlignVCenter},
+    {300, Qt::AlignLeft | Qt::AlignVCenter},
+    {50, Qt::AlignLeft | Qt::AlignVCenter},  // takes the rest of the bar
+};
+
+const QString kPerguntaSair = QStringLiteral("Deseja realmente sair do sistema?");
+
+QIcon iconeDa(const QString &entrada, QStyle *estilo)
+{
+    if (entrada == QLatin1String("Consultadeclaraes1"))
+        return estilo->standardIcon(QStyle::SP_FileDialogDetailedView);
+    if (entrada == QLatin1String("Remessadomovimento1"))
+        return estilo->standardIcon(QStyle::SP_DirOpenIcon);
+    if (entrada == QLatin1String("Calculadora1"))
+        return estilo->standardIcon(QStyle::SP_ComputerIcon);
+    if (entrada == QLatin1String("Sair1"))
+        return estilo->standardIcon(QStyle::SP_DialogCloseButton);
+    return {};
+}
+
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("Simples Nacional"));
+    setWindowState(Qt::WindowMaximized);
+
+    auto *centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("PnlCentro"));
+    setCentralWidget(centro);
+    centro->installEventFilter(this);
+
+    montarMenu();
+    montarBarraFerramentas();
+    montarBarraStatus();
+    montarLogotipo();
+
+    registrarJanela(QStringLiteral("Sair1"), [this](QWidget *) { close(); });
+    registrarJanela(QStringLiteral("Calculadora1"), [this](QWidget *) { executarCalculadora(); });
+    registrarJanela(QStringLiteral("Sobre1"), modal<TfrmSobre>());
+
+    if (DM)
+        IBQryEmpresa = std::make_unique<Query>(DM->Trans);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmPrincipal::escreverHora);
+    Timer1->start();
+
+    frmPrincipal = this;
+}
+
+TfrmPrincipal::~TfrmPrincipal()
+{
+    if (frmPrincipal == this)
+        frmPrincipal = nullptr;
+}
+
+void TfrmPrincipal::montarMenu()
+{
+    QMenuBar *barra = menuBar();
+    barra->setObjectName(QStringLiteral("MainMenu1"));
+
+    // The menu each level adds to; level 0 is the bar itself.
+    QList<QWidget *> niveis{barra};
+    for (const ItemMenu &item : kMenu) {
+        const QString nome = QString::fromLatin1(item.nome);
+        niveis.resize(item.nivel + 1);
+        QWidget *pai = niveis.last();
+
+        QAction *acao;
+        if (item.submenu) {
+            auto *menu = new QMenu(QString::fromUtf8(item.titulo), pai);
+            menu->setObjectName(nome);
+            acao = menu->menuAction();
+            niveis.append(menu);
+        } else {
+            acao = new QAction(pai);
+            if (item.titulo) {
+                acao->setText(QString::fromUtf8(item.titulo));
+                acao->setIcon(iconeDa(nome, style()));
+                connect(acao, &QAction::triggered, this, [this, nome] { executarEntrada(nome); });
+            } else {
+                acao->setSeparator(true);
+            }
+        }
+        acao->setObjectName(nome);
+        const QString dica = QString::fromUtf8(item.dica);
+        if (!dica.isEmpty()) {
+            acao->setStatusTip(dica);
+            acao->setToolTip(dica);
+        }
+        if (*item.atalho)
+            acao->setShortcut(QKeySequence(QString::fromLatin1(item.atalho)));
+        pai->addAction(acao);
+        m_acoes.insert(nome, acao);
+        m_ordem.append(acao);
+    }
+}
+
+void TfrmPrincipal::montarBarraFerramentas()
+{
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBarPrincipal"));
+    barra->setMovable(false);
+    barra->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, barra);
+
+    for (const BotaoBarra &b : kBarra) {
+        if (!*b.nome) {
+            barra->addSeparator();
+            continue;
+        }
+        QAction *entrada = acao(QString::fromLatin1(b.entrada));
+        auto *botao = new QToolButton(barra);
+        botao->setObjectName(QString::fromLatin1(b.nome));
+        botao->setAutoRaise(true);
+        botao->setIcon(entrada->icon());
+        botao->setToolTip(entrada->statusTip());
+        botao->setStatusTip(entrada->statusTip());
+        // A click is the entry's click: nothing while the entry is disabled, yet the
+        // button keeps its own enabled state (no setDefaultAction).
+        connect(botao, &QToolButton::clicked, entrada, [entrada] {
+            if (entrada->isEnabled())
+                entrada->trigger();
+        });
+        barra->addWidget(botao);
+    }
+}
+
+void TfrmPrincipal::montarBarraStatus()
+{
+    QStatusBar *barra = statusBar();
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < int(std::size(kPaineis)); ++i) {
+        auto *painel = new QLabel(barra);
+        painel->setObjectName(QStringLiteral("StatusBar1Painel%1").arg(i));
+        painel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        painel->setAlignment(kPaineis[i].alinhamento);
+        const bool ultimo = i == int(std::size(kPaineis)) - 1;
+        if (ultimo)
+            painel->setMinimumWidth(kPaineis[i].largura);
+        else
+            painel->setFixedWidth(kPaineis[i].largura);
+        barra->addWidget(painel, ultimo ? 1 : 0);
+        m_paineis.append(painel);
+    }
+}
+
+void TfrmPrincipal::montarLogotipo()
+{
+    PnlLogotipo = new QFrame(centralWidget());
+    PnlLogotipo->setObjectName(QStringLiteral("PnlLogotipo"));
+    PnlLogotipo->setFrameStyle(QFrame::NoFrame);
+    PnlLogotipo->setFixedSize(257, 112);
+
+    auto *layout = new QVBoxLayout(PnlLogotipo);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    auto linha = [&](const QString &texto, int pontos, const QString &nome) {
+        auto *rotulo = new QLabel(texto, PnlLogotipo);
+        rotulo->setObjectName(nome);
+        rotulo->setAlignment(Qt::AlignCenter);
+        QFont fonte = rotulo->font();
+        fonte.setPointSize(pontos);
+        fonte.setBold(true);
+        rotulo->setFont(fonte);
+        QPalette cores = rotulo->palette();
+        cores.setColor(QPalette::WindowText, Qt::gray);
+        rotulo->setPalette(cores);
+        layout->addWidget(rotulo);
+    };
+    linha(QStringLiteral("SN"), 36, QStringLiteral("LblSigla"));
+    linha(QStringLiteral("Simples Nacional"), 8, QStringLiteral("LblLinha1"));
+    linha(QStringLiteral("Arrecadação municipal"), 8, QStringLiteral("LblLinha2"));
+    linha(QStringLiteral("Suporte: administrador do sistema"), 8, QStringLiteral("LblLinha3"));
+
+    PnlLogotipo->hide();
+}
+
+bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
+{
+    Q_ASSERT(DM);
+    const Configuracao::Banco banco = Configuracao::lerBanco(pastaExecutavel);
+    DM->BD.setDatabaseName(banco.simples);
+    DM->BD.setUser(banco.usuario);
+    DM->BD.setPassword(banco.senha);
+
+    QString erro;
+    try {
+        DM->BD.open();
+        DM->Trans.start();
+        return true;
+    } catch (const FbError &e) {
+        erro = e.message();
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    Mensagens::mostrar(this, QStringLiteral("Atenção"),
+                       QStringLiteral("Não foi possível conectar ao banco de dados.\r\r"
+                                      "Ocorreu o seguinte erro:\r")
+                           + erro + QStringLiteral("\r") + QStringLiteral("\r")
+                           + QStringLiteral("Verifique as configurações do banco de dados no "
+                                            "arquivo 'SIMPLES.INI' localizado na pasta do "
+                                            "aplicativo."),
+                       Mensagens::Icone::Erro, QMessageBox::Ok);
+    return false;
+}
+
+QAction *TfrmPrincipal::acao(const QString &nome) const
+{
+    return m_acoes.value(nome);
+}
+
+QList<QAction *> TfrmPrincipal::acoes() const
+{
+    return m_ordem;
+}
+
+void TfrmPrincipal::registrarJanela(const QString &entrada, Abertura abrir)
+{
+    m_janelas.insert(entrada, std::move(abrir));
+}
+
+void TfrmPrincipal::executarEntrada(const QString &nome)
+{
+    // The parameters window behaves differently when the menu opened it.
+    if (nome == QLatin1String("Controle1"))
+        sessao().ParametrosPeloMenu = true;
+    const Abertura abrir = m_janelas.value(nome);
+    if (abrir)
+        abrir(this);
+}
+
+QString TfrmPrincipal::painel(int indice) const
+{
+    return m_paineis.value(indice) ? m_paineis.at(indice)->text() : QString();
+}
+
+void TfrmPrincipal::definirPainel(int indice, const QString &texto)
+{
+    if (QLabel *p = m_paineis.value(indice))
+        p->setText(texto);
+}
+
+void TfrmPrincipal::escreverData()
+{
+    // Portuguese names whatever the machine's own locale is.
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    definirPainel(0, brasil.toString(Clock::today(), QStringLiteral(" dddd, dd 'de' MMMM 'de' yyyy")));
+}
+
+void TfrmPrincipal::escreverHora()
+{
+    definirPainel(1, Clock::time().toString(QStringLiteral("hh:mm:ss")).left(5));
+}
+
+void TfrmPrincipal::centralizarLogotipo()
+{
+    const QWidget *area = centralWidget();
+    PnlLogotipo->move(area->width() / 2 - PnlLogotipo->width() / 2,
+                      area->height() / 2 - PnlLogotipo->height() / 2);
+}
+
+void TfrmPrincipal::primeiraAtivacao()
+{
+    centralizarLogotipo();
+    escreverData();
+    escreverHora();
+    if (m_login) {
+        // After the activation has finished, so the login opens over a settled window.
+        QTimer::singleShot(0, this, [this] {
+            if (m_login)
+                m_login(*this);
+        });
+    }
+}
+
+void TfrmPrincipal::executarCalculadora()
+{
+    if (!QProcess::startDetached(m_calculadora, {}))
+        Mensagens::mostrar(this, QStringLiteral("Erro"),
+                           QStringLiteral("Não foi possível executar a calculadora."),
+                           Mensagens::Icone::Erro, QMessageBox::Ok);
+}
+
+void TfrmPrincipal::terminar()
+{
+    m_saidaConfirmada = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void TfrmPrincipal::trazerParaFrente()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+bool TfrmPrincipal::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::StatusTip:
+        // The hint of whatever is under the pointer goes to panel 3, never over the panels.
+        definirPainel(3, QLatin1Char(' ') + static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    case QEvent::WindowActivate:
+        if (!m_ativada) {
+            m_ativada = true;
+            primeiraAtivacao();
+        }
+        break;
+    case QEvent::Show:
+        // Without a window manager the window is never activated: go on shortly after
+        // it is shown all the same.
+        QTimer::singleShot(500, this, [this] {
+            if (!m_ativada && isVisible()) {
+                m_ativada = true;
+                primeiraAtivacao();
+            }
+        });
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *e)
+{
+    if (!m_saidaConfirmada
+        && !Mensagens::confirmar(this, kPerguntaSair, QStringLiteral("Confirmação"))) {
+        e->ignore();
+        return;
+    }
+    m_saidaConfirmada = true;
+    e->accept();
+}
+
+void TfrmPrincipal::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+bool TfrmPrincipal::eventFilter(QObject *obj, QEvent *e)
+{
+    // The identification panel stays in the middle as the window changes size.
+    if (obj == centralWidget() && e->type() == QEvent::Resize && m_ativada)
+        centralizarLogotipo();
+    return QMainWindow::eventFilter(obj, e);
+}

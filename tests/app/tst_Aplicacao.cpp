@@ -1,0 +1,102 @@
+#include "app/Aplicacao.h"
+#include "common/ConversionError.h"
+#include "common/Mensagens.h"
+#include "db/FbError.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+// A failure nobody caught reaches the default error report; the program goes on.
+class tst_Aplicacao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Mensagens::ativarModoTeste(); }
+    void init() { Mensagens::limparRegistro(); }
+    void relatorioPadrao_data();
+    void relatorioPadrao();
+    void cliqueQueFalhaNaoParaOPrograma();
+};
+
+namespace {
+class Falha : public QObject
+{
+public:
+    explicit Falha(std::function<void()> lancar) : m_lancar(std::move(lancar)) {}
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            m_lancar();
+        return QObject::event(e);
+    }
+
+private:
+    std::function<void()> m_lancar;
+};
+}
+
+void tst_Aplicacao::relatorioPadrao_data()
+{
+    QTest::addColumn<std::function<void()>>("lancar");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("banco de dados")
+        << std::function<void()>([] {
+               throw FbError(QString::fromUtf8("violation of FOREIGN KEY constraint \"FK_SM\" ação"), -530, 335544466);
+           })
+        << QString::fromUtf8("violation of FOREIGN KEY constraint \"FK_SM\" ação");
+    QTest::newRow("conversao")
+        << std::function<void()>([] { throw ConversionError(QString::fromUtf8("'ABC' não é um valor inteiro válido.")); })
+        << QString::fromUtf8("'ABC' não é um valor inteiro válido.");
+    QTest::newRow("outra")
+        << std::function<void()>([] { throw std::runtime_error("arquivo ilegível"); })
+        << QString::fromUtf8("arquivo ilegível");
+}
+
+void tst_Aplicacao::relatorioPadrao()
+{
+    QFETCH(std::function<void()>, lancar);
+    QFETCH(QString, texto);
+
+    Falha alvo(lancar);
+    QEvent evento(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&alvo, &evento));
+
+    QCOMPARE(Mensagens::registro().size(), 1);
+    const Mensagens::Caixa caixa = Mensagens::ultima();
+    QCOMPARE(caixa.titulo, QStringLiteral("Simples Nacional"));
+    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(caixa.icone, Mensagens::Icone::Erro);
+    QCOMPARE(caixa.botoes, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void tst_Aplicacao::cliqueQueFalhaNaoParaOPrograma()
+{
+    QPushButton botao(QStringLiteral("&Processar"));
+    int cliques = 0;
+    connect(&botao, &QPushButton::clicked, [&] {
+        ++cliques;
+        throw ConversionError(QStringLiteral("falhou"));
+    });
+    botao.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&botao));
+
+    QTest::mouseClick(&botao, Qt::LeftButton);
+    QTest::mouseClick(&botao, Qt::LeftButton);
+    QCOMPARE(cliques, 2);
+    QCOMPARE(Mensagens::registro().size(), 2);
+    QVERIFY(botao.isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    Aplicacao app(argc, argv);
+    tst_Aplicacao teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "tst_Aplicacao.moc"
