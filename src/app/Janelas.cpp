@@ -5,6 +5,7 @@
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
+#include "export/UExportarFebraban.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -12,4 +13,5 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("CadastroSimplesNacional1", TfrmPrincipal::modal<TfrmCadEmpresas>());
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
+    principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
 }

@@ -82,6 +82,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("importar-retorno"),
          QStringLiteral("importar-retorno ARQUIVO --data-contabil DD/MM/AAAA\n                             importa um arquivo de retorno da arrecadação"),
          cmdImportarRetorno},
+        {QStringLiteral("exportar-febraban"),
+         QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]\n                             gera o arquivo Febraban da data contábil"),
+         cmdExportarFebraban},
     };
     return comandos;
 }

@@ -59,3 +59,4 @@ int cmdUsuario(CliContexto &c);
 // Where cmdUsuario reads passwords (null: standard input); tests point it elsewhere.
 extern FILE *entradaSenhaCli;
 int cmdImportarRetorno(CliContexto &c);
+int cmdExportarFebraban(CliContexto &c);

@@ -18,12 +18,18 @@ QTextCodec *codec()
 
 QString decode(const QByteArray &bytes)
 {
-    return codec()->toUnicode(bytes);
+    return decode(bytes.constData(), int(bytes.size()));
 }
 
 QString decode(const char *data, int size)
 {
-    return codec()->toUnicode(data, size);
+    // Plain ASCII reads the same in both code pages, and the codec costs a converter
+    // per call: every field of every fetched row passes here.
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return codec()->toUnicode(data, size);
+    }
+    return QString::fromLatin1(data, size);
 }
 
 QByteArray encode(const QString &text)

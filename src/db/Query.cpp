@@ -71,9 +71,9 @@ ISC_TIME encodeTime(const QTime &t)
 
 QDate decodeDate(ISC_DATE v)
 {
-    unsigned y, m, d;
-    Fb::util()->decodeDate(v, &y, &m, &d);
-    return QDate(int(y), int(m), int(d));
+    // Days since 17/11/1858, the modified Julian day: the same as the client's decodeDate
+    // for every date from 0001 to 9999, without a call per field.
+    return QDate::fromJulianDay(qint64(v) + 2400001);
 }
 
 QTime decodeTime(ISC_TIME v)
@@ -108,6 +108,9 @@ struct Query::Impl
     QByteArray inBuffer;
 
     IMessageMetadata *outMeta = nullptr;
+    // Where each column lies in the output message, read once per statement.
+    struct Coluna { unsigned offset, nullOffset, type, length; int scale; };
+    QVector<Coluna> layout;
     QByteArray outBuffer;
     QStringList columns;
     QHash<QString, int> columnIndex;
@@ -130,6 +133,7 @@ struct Query::Impl
             stmt = nullptr;
         }
         kinds.clear();
+        layout.clear();
         columns.clear();
         columnIndex.clear();
         row.clear();
@@ -281,23 +285,24 @@ struct Query::Impl
     void readRow()
     {
         const char *buf = outBuffer.constData();
-        const unsigned n = outMeta->getCount(Fb::st());
+        const unsigned n = unsigned(layout.size());
         for (unsigned i = 0; i < n; ++i) {
-            const char *p = buf + outMeta->getOffset(Fb::st(), i);
-            const short null = *reinterpret_cast<const short *>(buf + outMeta->getNullOffset(Fb::st(), i));
+            const Coluna &c = layout[int(i)];
+            const char *p = buf + c.offset;
+            const short null = *reinterpret_cast<const short *>(buf + c.nullOffset);
             Value &v = row[int(i)];
             if (null) {
                 v = Value();
                 continue;
             }
-            const unsigned type = outMeta->getType(Fb::st(), i) & ~1u;
-            const int scale = outMeta->getScale(Fb::st(), i);
+            const unsigned type = c.type;
+            const int scale = c.scale;
             auto integer = [&](int64_t x) {
                 v = scale < 0 ? Value(Currency::fromScaled(x, scale)) : Value(scaleDown(x, scale));
             };
             switch (type) {
             case SQL_TEXT: {
-                const unsigned len = outMeta->getLength(Fb::st(), i);
+                const unsigned len = c.length;
                 int used = int(len);
                 while (used > 0 && p[used - 1] == ' ')
                     --used;
@@ -386,6 +391,9 @@ void Query::prepare()
             const QString alias = QString::fromUtf8(d->outMeta->getAlias(Fb::st(), i));
             d->columns << alias;
             d->columnIndex.insert(alias.toLower(), int(i));
+            d->layout.append({d->outMeta->getOffset(Fb::st(), i), d->outMeta->getNullOffset(Fb::st(), i),
+                              d->outMeta->getType(Fb::st(), i) & ~1u, d->outMeta->getLength(Fb::st(), i),
+                              d->outMeta->getScale(Fb::st(), i)});
         }
         d->row.resize(int(n));
     });
@@ -569,6 +577,19 @@ const Value &Query::field(const QString &name) const
     if (it == d->columnIndex.constEnd())
         throw DbMisuse(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     return d->row[*it];
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    const auto it = d->columnIndex.constFind(name.toLower());
+    if (it == d->columnIndex.constEnd())
+        throw DbMisuse(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return *it;
+}
+
+const Value &Query::field(int index) const
+{
+    return d->row.at(index);
 }
 
 QStringList Query::columns() const

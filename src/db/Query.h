@@ -57,6 +57,9 @@ public:
 
     // Fields of the current row, by name, case-insensitive.
     const Value &field(const QString &name) const;
+    // By position, for loops over many rows: fieldIndex once, then field(i) per row.
+    int fieldIndex(const QString &name) const;
+    const Value &field(int index) const;
     int64_t asInteger(const QString &name) const { return field(name).asInteger(); }
     QString asString(const QString &name) const { return field(name).asString(); }
     Currency asCurrency(const QString &name) const { return field(name).asCurrency(); }

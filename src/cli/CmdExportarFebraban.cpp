@@ -1,0 +1,112 @@
+#include "cli/Cli.h"
+#include "common/U_Funcoes.h"
+#include "db/Query.h"
+#include "export/ExportadorFebraban.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+namespace {
+
+struct SessaoFebraban
+{
+    QString sigla;
+    QString codFebraban;
+    QString pastaPadrao;
+};
+
+// As the login loads them from the parameters row; a null column is an empty text.
+SessaoFebraban lerSessao(Transaction &tr)
+{
+    Query q(tr);
+    q.add(QStringLiteral("select ct_sigla, ct_cod_febraban, ct_pastapadrao_simples from controle where ct_codigo = :p1"));
+    q.setInteger(QStringLiteral("p1"), 1);
+    q.open();
+    SessaoFebraban s;
+    if (!q.eof()) {
+        s.sigla = q.asString(QStringLiteral("ct_sigla"));
+        s.codFebraban = q.asString(QStringLiteral("ct_cod_febraban"));
+        s.pastaPadrao = q.asString(QStringLiteral("ct_pastapadrao_simples"));
+    }
+    return s;
+}
+
+bool somenteDigitos(const QString &s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+}
+
+int cmdExportarFebraban(CliContexto &c)
+{
+    const QString textoData = c.opcao(QStringLiteral("data")).trimmed();
+    const QString banco = c.opcao(QStringLiteral("banco")).trimmed();
+    QString saida = c.opcao(QStringLiteral("saida"));
+
+    if (textoData.isEmpty()) {
+        c.erro(ExportadorFebraban::mensagemDataVazia());
+        return 1;
+    }
+    if (banco.isEmpty()) {
+        c.erro(ExportadorFebraban::mensagemBancoVazio());
+        return 1;
+    }
+    if (!U_Funcoes::DataValida(textoData)) {
+        c.erro(ExportadorFebraban::mensagemDataInvalida());
+        return 1;
+    }
+    // The window's field takes at most three digits.
+    if (banco.size() > 3 || !somenteDigitos(banco)) {
+        c.erro(QStringLiteral("Código do banco inválido: informe até 3 dígitos."));
+        return 1;
+    }
+
+    TDM &dm = c.banco();
+    const SessaoFebraban sessao = lerSessao(dm.Trans);
+    // Without --saida the file goes where the window's save dialog would start.
+    if (saida.isEmpty()) {
+        if (sessao.pastaPadrao.isEmpty() || !QFileInfo(sessao.pastaPadrao).isDir()) {
+            c.erro(QStringLiteral("Informe o arquivo a gerar (--saida ARQUIVO)."));
+            return 2;
+        }
+        saida = sessao.pastaPadrao;
+    }
+    DadosExportacaoFebraban dados;
+    dados.dataContabil = U_Funcoes::TextoParaData(textoData);
+    dados.banco = U_Funcoes::ZerosEsquerda(banco, 3);
+    dados.sigla = sessao.sigla;
+    dados.codFebraban = sessao.codFebraban;
+    dados.parcelamento = ExportadorFebraban::lerParcelamento(dm.Trans);
+
+    ExportadorFebraban exportador(dm.Trans);
+    if (!exportador.abrirMovimentos(dados.dataContabil)) {
+        c.erro(ExportadorFebraban::mensagemNenhumRegistro());
+        return 1;
+    }
+
+    // A folder gets the name the window would propose.
+    if (QFileInfo(saida).isDir())
+        saida = QDir(saida).filePath(ExportadorFebraban::nomeProposto(dados.dataContabil));
+    if (QFileInfo::exists(saida)) {
+        if (!c.temOpcao(QStringLiteral("sobrescrever"))) {
+            c.erro(QStringLiteral("O arquivo ") + QFileInfo(saida).fileName()
+                   + QStringLiteral(" existe nesta pasta.\rUse --sobrescrever para substituí-lo."));
+            return 1;
+        }
+        QFile::remove(saida);   // a failure shows up when the file is created
+    }
+
+    try {
+        const ResultadoExportacaoFebraban r = exportador.gravar(saida, dados);
+        c.mensagem(ExportadorFebraban::mensagemSucesso(r));
+    } catch (const ErroExportacao &e) {
+        c.erro(ExportadorFebraban::mensagemErro(e.mensagem()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "export/UExportarFebraban.h"
+
+#include "app/Sessao.h"
+#include "app/UDM.h"
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/U_Funcoes.h"
+#include "common/WaitCursor.h"
+#include "export/ExportadorFebraban.h"
+#include "widgets/DateEdit.h"
+#include "widgets/DigitsEdit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TituloAtencao = QStringLiteral("Atenção");
+
+}
+
+TfrmExportarFebraban::TfrmExportarFebraban(QWidget *parent)
+    : FormBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint),
+      q1(DM->Trans)
+{
+    setObjectName(QStringLiteral("frmExportarFebraban"));
+    setWindowTitle(QStringLiteral("Exportar [Febraban]"));
+
+    GrpBxRemessas = new QGroupBox(QStringLiteral("Remessas disponíveis"), this);
+    GrpBxRemessas->setObjectName(QStringLiteral("GrpBxRemessas"));
+    TreeView1 = new QTreeWidget(GrpBxRemessas);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setToolTip(QStringLiteral("Clique duas vezes na data para selecionar ou aperte Enter"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setFixedWidth(150);
+    auto *caixaRemessas = new QVBoxLayout(GrpBxRemessas);
+    caixaRemessas->addWidget(TreeView1);
+
+    GrpBxDataContabil = new QGroupBox(QStringLiteral("Data contábil"), this);
+    GrpBxDataContabil->setObjectName(QStringLiteral("GrpBxDataContabil"));
+    DtEdtDataContabil = new DateEdit(GrpBxDataContabil);
+    DtEdtDataContabil->setObjectName(QStringLiteral("DtEdtDataContabil"));
+    DtEdtDataContabil->setToolTip(QStringLiteral("Data contábil"));
+    DtEdtDataContabil->setTituloCalendario(QStringLiteral("Selecione uma data"));
+    auto *caixaData = new QVBoxLayout(GrpBxDataContabil);
+    caixaData->addWidget(DtEdtDataContabil);
+
+    GrpBxCodBanco = new QGroupBox(QStringLiteral("Código do banco"), this);
+    GrpBxCodBanco->setObjectName(QStringLiteral("GrpBxCodBanco"));
+    EdtCodBanco = new DigitsEdit(3, GrpBxCodBanco);
+    EdtCodBanco->setObjectName(QStringLiteral("EdtCodBanco"));
+    EdtCodBanco->setToolTip(QStringLiteral("Código do banco [3 dígitos]"));
+    EdtCodBanco->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *caixaBanco = new QVBoxLayout(GrpBxCodBanco);
+    caixaBanco->addWidget(EdtCodBanco);
+
+    BtnExportar = new QPushButton(QStringLiteral("&Exportar"), this);
+    BtnExportar->setObjectName(QStringLiteral("BtnExportar"));
+    BtnExportar->setToolTip(QStringLiteral("Exportar registros"));
+    BtnExportar->setAutoDefault(false);
+    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
+    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
+    BtnFechar->setAutoDefault(false);
+
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(GrpBxDataContabil);
+    direita->addWidget(GrpBxCodBanco);
+    direita->addStretch();
+    direita->addWidget(BtnExportar);
+    direita->addWidget(BtnFechar);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(GrpBxRemessas);
+    layout->addLayout(direita);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(TreeView1, DtEdtDataContabil);
+    setTabOrder(DtEdtDataContabil, EdtCodBanco);
+    setTabOrder(EdtCodBanco, BtnExportar);
+    setTabOrder(BtnExportar, BtnFechar);
+
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { escolherData(); });
+    connect(BtnExportar, &QPushButton::clicked, this, &TfrmExportarFebraban::exportar);
+    connect(BtnFechar, &QPushButton::clicked, this, &TfrmExportarFebraban::reject);
+}
+
+void TfrmExportarFebraban::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    if (m_ativada)
+        return;
+    // Filled once: the window comes back to the front after every message box, and
+    // that must neither repeat the dates nor take the focus from the field at fault.
+    m_ativada = true;
+    if (const QScreen *tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    carregarDatas();
+    DtEdtDataContabil->setFocus();
+}
+
+void TfrmExportarFebraban::carregarDatas()
+{
+    q1.clear();
+    q1.add(QStringLiteral("SELECT DISTINCT(sr_dtcontabil) FROM simples_remessa ORDER BY sr_dtcontabil"));
+    q1.open();
+    TreeView1->clear();
+    for (; !q1.eof(); q1.next()) {
+        const QDate data = q1.field(0).asDate();
+        if (data.isValid())
+            new QTreeWidgetItem(TreeView1, {data.toString(QStringLiteral("dd/MM/yyyy"))});
+    }
+    q1.close();
+}
+
+void TfrmExportarFebraban::escolherData()
+{
+    QTreeWidgetItem *item = TreeView1->currentItem();
+    if (TreeView1->topLevelItemCount() == 0 || !item || !item->isSelected())
+        return;
+    DtEdtDataContabil->setText(item->text(0));
+    EdtCodBanco->setFocus();
+}
+
+bool TfrmExportarFebraban::teclaEnter(QWidget *w)
+{
+    if (w == TreeView1 || w == TreeView1->viewport()) {
+        escolherData();
+        return true;
+    }
+    return FormBase::teclaEnter(w);
+}
+
+bool TfrmExportarFebraban::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the bank code writes it with three digits: "1" becomes "001".
+    if (watched == EdtCodBanco && event->type() == QEvent::FocusOut && !EdtCodBanco->text().isEmpty())
+        EdtCodBanco->setText(U_Funcoes::ZerosEsquerda(EdtCodBanco->text(), 3));
+    return FormBase::eventFilter(watched, event);
+}
+
+void TfrmExportarFebraban::exportar()
+{
+    // Events are processed while the file is written: a second click must not start
+    // another run under this one.
+    if (m_exportando)
+        return;
+    m_exportando = true;
+    try {
+        executarExportacao();
+    } catch (...) {
+        m_exportando = false;
+        throw;
+    }
+    m_exportando = false;
+}
+
+void TfrmExportarFebraban::executarExportacao()
+{
+    const Sessao &s = sessao();
+    const bool pastaPadrao = !s.PastaPadrao.isEmpty() && QFileInfo(s.PastaPadrao).isDir();
+
+    const QString textoData = DtEdtDataContabil->text();
+    if (DtEdtDataContabil->isEmptyMask()) {
+        Mensagens::erro(this, TituloAtencao, ExportadorFebraban::mensagemDataVazia());
+        DtEdtDataContabil->setFocus();
+        return;
+    }
+    if (EdtCodBanco->text().isEmpty()) {
+        Mensagens::erro(this, TituloAtencao, ExportadorFebraban::mensagemBancoVazio());
+        EdtCodBanco->setFocus();
+        return;
+    }
+    if (!U_Funcoes::DataValida(textoData)) {
+        Mensagens::erro(this, TituloAtencao, ExportadorFebraban::mensagemDataInvalida());
+        DtEdtDataContabil->setFocus();
+        return;
+    }
+
+    DadosExportacaoFebraban dados;
+    dados.dataContabil = U_Funcoes::TextoParaData(textoData);
+    dados.banco = EdtCodBanco->text();
+    dados.sigla = s.Sigla;
+    dados.codFebraban = s.CodFebraban;
+    ExportadorFebraban exportador(DM->Trans);
+    bool haMovimento;
+    {
+        WaitCursor espera;
+        dados.parcelamento = ExportadorFebraban::lerParcelamento(DM->Trans);
+        haMovimento = exportador.abrirMovimentos(dados.dataContabil);
+    }
+    if (!haMovimento) {
+        Mensagens::informacao(this, ExportadorFebraban::mensagemNenhumRegistro());
+        DtEdtDataContabil->setFocus();
+        return;
+    }
+
+    const QString nome = ExportadorFebraban::nomeProposto(dados.dataContabil);
+    const QString arquivo = Dialogos::salvarArquivo(
+        this, QStringLiteral("Salvar como"), pastaPadrao ? QDir(s.PastaPadrao).filePath(nome) : nome,
+        QStringLiteral("Arquivo texto (*.txt);;Todos os arquivos (*.*)"), QStringLiteral("txt"));
+    if (arquivo.isEmpty()) {
+        exportador.fecharMovimentos();
+        return;
+    }
+    if (QFileInfo::exists(arquivo)) {
+        if (!Mensagens::confirmar(this, ExportadorFebraban::perguntaSobrescrever(arquivo))) {
+            exportador.fecharMovimentos();
+            return;
+        }
+        QFile::remove(arquivo);   // a failure shows up when the file is created
+    }
+
+    ResultadoExportacaoFebraban resultado;
+    try {
+        WaitCursor espera;
+        QElapsedTimer relogio;
+        resultado = exportador.gravar(arquivo, dados, [&relogio](int64_t) {
+            if (!relogio.isValid() || relogio.elapsed() >= 30) {
+                QCoreApplication::processEvents();
+                relogio.start();
+            }
+        });
+    } catch (const ErroExportacao &e) {
+        Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
+        return;
+    }
+    Mensagens::informacao(this, ExportadorFebraban::mensagemSucesso(resultado));
+    DtEdtDataContabil->setFocus();
+}
