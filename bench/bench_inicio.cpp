@@ -49,7 +49,7 @@ int umaVez(int argc, char **argv, const QString &pasta)
         registrarJanelas(principal);
         principal.definirLogin([&](TfrmPrincipal &) {
             ms = msDesdeInicioDoProcesso();
-            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
         });
         if (!principal.conectar(pasta))
             return 1;

@@ -426,7 +426,7 @@ bool TfrmPrincipal::event(QEvent *e)
     case QEvent::Show:
         // Without a window manager the window is never activated: go on shortly after
         // it is shown all the same.
-        QTimer::singleShot(500, this, [this] {
+        QTimer::singleShot(100, this, [this] {
             if (!m_ativada && isVisible()) {
                 m_ativada = true;
                 primeiraAtivacao();
