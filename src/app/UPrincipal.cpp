@@ -1,4 +1,5 @@
 #include "app/UPrincipal.h"
+#include "common/PrimeiraAtivacao.h"
 
 #include "app/Configuracao.h"
 #include "app/Sessao.h"
@@ -134,6 +135,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     centro->setObjectName(QStringLiteral("PnlCentro"));
     setCentralWidget(centro);
     centro->installEventFilter(this);
+    m_ativacao = new PrimeiraAtivacao(this, [this] { primeiraAtivacao(); });
 
     montarMenu();
     montarBarraFerramentas();
@@ -417,22 +419,6 @@ bool TfrmPrincipal::event(QEvent *e)
         // The hint of whatever is under the pointer goes to panel 3, never over the panels.
         definirPainel(3, QLatin1Char(' ') + static_cast<QStatusTipEvent *>(e)->tip());
         return true;
-    case QEvent::WindowActivate:
-        if (!m_ativada) {
-            m_ativada = true;
-            primeiraAtivacao();
-        }
-        break;
-    case QEvent::Show:
-        // Without a window manager the window is never activated: go on shortly after
-        // it is shown all the same.
-        QTimer::singleShot(100, this, [this] {
-            if (!m_ativada && isVisible()) {
-                m_ativada = true;
-                primeiraAtivacao();
-            }
-        });
-        break;
     default:
         break;
     }
@@ -462,7 +448,7 @@ void TfrmPrincipal::keyPressEvent(QKeyEvent *e)
 bool TfrmPrincipal::eventFilter(QObject *obj, QEvent *e)
 {
     // The identification panel stays in the middle as the window changes size.
-    if (obj == centralWidget() && e->type() == QEvent::Resize && m_ativada)
+    if (obj == centralWidget() && e->type() == QEvent::Resize && m_ativacao->ocorreu())
         centralizarLogotipo();
     return QMainWindow::eventFilter(obj, e);
 }

@@ -10,6 +10,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QTimer;
+class PrimeiraAtivacao;
 class Query;
 
 // The main window: menu, toolbar, status bar with the clock, the identification panel,
@@ -92,7 +93,7 @@ private:
     QTimer *Timer1 = nullptr;
     Login m_login;
     QString m_calculadora = QStringLiteral("calc");
-    bool m_ativada = false;
+    PrimeiraAtivacao *m_ativacao = nullptr;
     bool m_saidaConfirmada = false;
 };
 

@@ -1,5 +1,7 @@
 #include "data/UCadEmpresa.h"
 
+#include "common/PrimeiraAtivacao.h"
+
 #include "app/UDM.h"
 #include "app/UTeclasAtalho.h"
 #include "common/Mensagens.h"
@@ -90,6 +92,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCadEmpresas"));
     setWindowTitle(QStringLiteral("Empresas"));
+    new PrimeiraAtivacao(this, [this] { primeiraAtivacao(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -375,24 +378,6 @@ int TfrmCadEmpresas::registros() const
 }
 
 // --- window ------------------------------------------------------------------------
-
-bool TfrmCadEmpresas::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate && !m_ativada) {
-        m_ativada = true;
-        primeiraAtivacao();
-    } else if (e->type() == QEvent::Show && !m_ativada) {
-        // Without a window manager the window may never be activated: go on shortly
-        // after it is shown all the same.
-        QTimer::singleShot(500, this, [this] {
-            if (!m_ativada && isVisible()) {
-                m_ativada = true;
-                primeiraAtivacao();
-            }
-        });
-    }
-    return FormBase::event(e);
-}
 
 void TfrmCadEmpresas::primeiraAtivacao()
 {

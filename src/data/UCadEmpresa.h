@@ -72,7 +72,6 @@ public:
     void ultimo();
 
 protected:
-    bool event(QEvent *e) override;
     bool teclaFuncao(int key) override;
 
 private:
@@ -145,5 +144,4 @@ private:
     bool m_eof = true;
     bool m_inserindo = false;
     bool m_sincronizando = false;
-    bool m_ativada = false;
 };
