@@ -30,7 +30,7 @@ QString caminho(const QString &pasta)
     return comSeparador(pasta) + QStringLiteral("simples.ini");
 }
 
-Banco lerBanco(const QString &pasta)
+Banco lerBanco(const QString &pasta, bool gravarPadrao)
 {
     const QString arquivo = caminho(pasta);
     ArquivoIni ini;
@@ -44,7 +44,7 @@ Banco lerBanco(const QString &pasta)
         banco.simples = comSeparador(pasta) + QStringLiteral("TRIBUS.FDB");
         // A file we could not read is never replaced by one holding only our entry; and
         // a folder we cannot write to still gets the default database this run.
-        if (lido || !existia) {
+        if (gravarPadrao && (lido || !existia)) {
             ini.acrescentar(kSecao, kChave, banco.simples);
             ini.salvar(arquivo);
         }

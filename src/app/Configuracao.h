@@ -19,5 +19,6 @@ QString pastaExecutavel();
 QString caminho(const QString &pasta);
 // Reads the database entry, first writing the default "Simples" (pasta + "TRIBUS.FDB")
 // when the file or the key is missing. A value already there, even empty, stays.
-Banco lerBanco(const QString &pasta);
+// Without gravarPadrao the file is only read (a caller that names its own database).
+Banco lerBanco(const QString &pasta, bool gravarPadrao = true);
 }

@@ -48,6 +48,11 @@ int main(int argc, char **argv)
 
     auto dm = std::make_unique<TDM>();
     DM = dm.get();
+    // Asked to terminate by the system: leave every event loop without the exit question;
+    // what was not committed is rolled back as the data module goes.
+    Database::setTerminationHandler([] {
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
 
     int codigo = 0;
     {

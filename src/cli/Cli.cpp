@@ -43,8 +43,9 @@ TDM &CliContexto::banco()
         return *m_dm;
     m_dm = std::make_unique<TDM>();
     // simples.ini as the program reads it: its user and password serve --db as well.
-    const Configuracao::Banco banco = Configuracao::lerBanco(pastaExecutavel);
-    const QString nome = temOpcao(QStringLiteral("db")) ? opcao(QStringLiteral("db")) : banco.simples;
+    const bool informado = temOpcao(QStringLiteral("db"));
+    const Configuracao::Banco banco = Configuracao::lerBanco(pastaExecutavel, !informado);
+    const QString nome = informado ? opcao(QStringLiteral("db")) : banco.simples;
     m_dm->BD.setDatabaseName(nome);
     m_dm->BD.setUser(banco.usuario);
     m_dm->BD.setPassword(banco.senha);

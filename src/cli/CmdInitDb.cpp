@@ -20,7 +20,7 @@ int cmdInitDb(CliContexto &c)
     Database db;
     db.setDatabaseName(caminho);
     // A server needs the user and password simples.ini or the environment gives.
-    const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel);
+    const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel, false);
     db.setUser(banco.usuario);
     db.setPassword(banco.senha);
     db.create();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <ibase.h>
+#include <atomic>
 
 using namespace Firebird;
 
@@ -40,6 +41,28 @@ IXpbBuilder *connectionParameters(const QString &user, const QString &password)
     if (!password.isEmpty())
         dpb->insertString(Fb::st(), isc_dpb_password, password.toUtf8().constData());
     return dpb;
+}
+
+}
+
+namespace {
+
+std::function<void()> &terminationHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::atomic<bool> shutDown{false};
+
+int onClientShutdown(const int reason, const int mask, void *)
+{
+    if (mask == fb_shut_finish) {
+        shutDown = true;
+        if (reason == fb_shutrsn_signal && terminationHandler())
+            terminationHandler()();
+    }
+    return 0;
 }
 
 }
@@ -96,12 +119,33 @@ void Database::close()
         return;
     IAttachment *att = m_attachment;
     m_attachment = nullptr;
+    if (shutDown) {
+        // The engine is gone; a detach now would never return.
+        att->release();
+        return;
+    }
     try {
         Fb::guard([&] { att->detach(Fb::st()); });
     } catch (...) {
         att->release();
         throw;
     }
+}
+
+void Database::setTerminationHandler(std::function<void()> handler)
+{
+    static bool registered = false;
+    terminationHandler() = std::move(handler);
+    if (!registered) {
+        ISC_STATUS_ARRAY status;
+        Fb::master();   // the client must be loaded before it takes callbacks
+        registered = fb_shutdown_callback(status, onClientShutdown, fb_shut_finish, nullptr) == 0;
+    }
+}
+
+bool Database::clientShutDown()
+{
+    return shutDown;
 }
 
 IAttachment *Database::attachment() const

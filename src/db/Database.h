@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace Firebird {
@@ -37,6 +38,13 @@ public:
     void runScript(const QString &script);
 
     Firebird::IAttachment *attachment() const;
+
+    // The client library catches SIGINT and SIGTERM and shuts its engine down (rolling
+    // back what was not committed); the process itself lives on, with every connection
+    // gone. The handler, called on a thread of the client's once that shutdown is over,
+    // ends the program. Connections are then only released, never detached again.
+    static void setTerminationHandler(std::function<void()> handler);
+    static bool clientShutDown();
 
 private:
     QString m_name;
