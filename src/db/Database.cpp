@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <ibase.h>
-#include <atomic>
 
 using namespace Firebird;
 
@@ -53,15 +52,10 @@ std::function<void()> &terminationHandler()
     return handler;
 }
 
-std::atomic<bool> shutDown{false};
-
 int onClientShutdown(const int reason, const int mask, void *)
 {
-    if (mask == fb_shut_finish) {
-        shutDown = true;
-        if (reason == fb_shutrsn_signal && terminationHandler())
-            terminationHandler()();
-    }
+    if (mask == fb_shut_finish && reason == fb_shutrsn_signal && terminationHandler())
+        terminationHandler()();
     return 0;
 }
 
@@ -119,11 +113,6 @@ void Database::close()
         return;
     IAttachment *att = m_attachment;
     m_attachment = nullptr;
-    if (shutDown) {
-        // The engine is gone; a detach now would never return.
-        att->release();
-        return;
-    }
     try {
         Fb::guard([&] { att->detach(Fb::st()); });
     } catch (...) {
@@ -143,10 +132,6 @@ void Database::setTerminationHandler(std::function<void()> handler)
     }
 }
 
-bool Database::clientShutDown()
-{
-    return shutDown;
-}
 
 IAttachment *Database::attachment() const
 {

@@ -40,11 +40,10 @@ public:
     Firebird::IAttachment *attachment() const;
 
     // The client library catches SIGINT and SIGTERM and shuts its engine down (rolling
-    // back what was not committed); the process itself lives on, with every connection
-    // gone. The handler, called on a thread of the client's once that shutdown is over,
-    // ends the program. Connections are then only released, never detached again.
+    // back what was not committed), but the process itself lives on without a database.
+    // The handler, called on a thread of the client's once that shutdown is over, ends
+    // the program.
     static void setTerminationHandler(std::function<void()> handler);
-    static bool clientShutDown();
 
 private:
     QString m_name;

@@ -1,0 +1,37 @@
+#include "TestDb.h"
+
+#include <QTest>
+#include <atomic>
+#include <csignal>
+
+// A terminate signal shuts the client's engine down and tells the program, which must
+// still be able to let go of its connection afterwards.
+class tst_Sinal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void terminarFechaSemTravar()
+    {
+        std::atomic<bool> avisado{false};
+        Database::setTerminationHandler([&] { avisado = true; });
+        {
+            TestDb db;
+            db.exec("insert into contribuintes (co_codigo, co_nome) values (1, 'A')");
+            std::raise(SIGTERM);
+            QTRY_VERIFY_WITH_TIMEOUT(avisado.load(), 20000);
+        }   // closing here must return
+        Database::setTerminationHandler({});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    tst_Sinal t;
+    // Qt Test's own crash handler would take the signal first.
+    QStringList args = app.arguments();
+    args << QStringLiteral("-nocrashhandler");
+    return QTest::qExec(&t, args);
+}
+#include "tst_Sinal.moc"
