@@ -738,10 +738,13 @@ void TfrmCadEmpresas::excluir()
         m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
         m_exclusao->exec();
         DM->Trans.commitRetaining();
-    } catch (const FbError &e) {
-        // Payments still refer to the company; anything else is not ours to explain.
-        if (!e.isForeignKeyViolation())
-            throw;
+    } catch (const std::exception &) {
+        // Typically payments still refer to the company; whatever refused it, the
+        // company stays, and no half-done delete may ride along with a later commit.
+        try {
+            DM->Trans.rollbackRetaining();
+        } catch (const std::exception &) {
+        }
         Mensagens::mostrar(this, QStringLiteral("Atenção"),
                            QStringLiteral("Não é possível excluir esta empresa.\r"
                                           "Verifique se existem movimentações cadastradas."),

@@ -149,6 +149,7 @@ private slots:
     void alterar();
     void excluir_data();
     void excluir();
+    void excluirRecusadoPorOutraRegra();
     void cancelar_data();
     void cancelar();
     void navegacao_data();
@@ -522,6 +523,31 @@ void tst_CadEmpresa::excluir()
     QCOMPARE(j.w.registros(), painel.isEmpty() ? 0 : restantes);
     // Deleting leaves the buttons as they were.
     QCOMPARE(j.botoes(), QStringLiteral("N-AEC"));
+}
+
+// Not only a payment can refuse the delete: any refusal gets the same message.
+void tst_CadEmpresa::excluirRecusadoPorOutraRegra()
+{
+    TestDb db;
+    cadastrar(db);
+    db.exec(QStringLiteral("create exception e_empresa_presa 'empresa presa'"));
+    db.exec(QStringLiteral("create trigger tr_empresa_presa for simples_cadastro before delete as "
+                           "begin exception e_empresa_presa; end"));
+    Janela j;
+    j.pesquisarTudo();
+    Mensagens::limparRegistro();
+
+    Mensagens::programarRespostas({Botao::Yes});
+    QTest::keyClick(&j.w, Qt::Key_F8);
+
+    QCOMPARE(Mensagens::registro().size(), 2);
+    confereCaixa(QStringLiteral("Atenção"),
+                 QStringLiteral("Não é possível excluir esta empresa.\rVerifique se existem movimentações cadastradas."),
+                 Icone::Erro);
+    db.trans().commit();
+    QCOMPARE(db.scalar("select count(*) from simples_cadastro"), 4);
+    QCOMPARE(j.codigo(), QStringLiteral("1"));
+    QCOMPARE(j.painel(), QStringLiteral(" 4 registro(s)"));
 }
 
 void tst_CadEmpresa::cancelar_data()
