@@ -83,31 +83,10 @@ double lacoSimples(const QString &caminhoBanco, const LinhasArquivo &linhas, int
     QElapsedTimer t;
     t.start();
     Query q(dm->Trans);
-    q.add(QStringLiteral("INSERT INTO simples_movimento(sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, sm_ano,"));
-    q.add(QStringLiteral("sm_vrprincipal, sm_vrmulta, sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss)"));
-    q.add(QStringLiteral("VALUES(:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11,:p12,:p13,:p14,:p15,:p16,:p17)"));
-    q.prepare();
-    q.setInteger(QStringLiteral("p3"), 1);
-    q.setNull(QStringLiteral("p16"));
-    q.setNull(QStringLiteral("p17"));
+    ImportadorRetorno::prepararMovimento(q, 1);
     int seq = 1;
-    for (const DetalheRetorno &d : c.detalhes) {
-        q.setInteger(QStringLiteral("p1"), seq++);
-        q.setInteger(QStringLiteral("p2"), codigos.value(d.cnpj));
-        q.setDate(QStringLiteral("p4"), d.dtArrec);
-        q.setDate(QStringLiteral("p5"), d.dtVencto);
-        q.setInteger(QStringLiteral("p6"), d.mes);
-        q.setInteger(QStringLiteral("p7"), d.ano);
-        q.setCurrency(QStringLiteral("p8"), d.principal);
-        q.setCurrency(QStringLiteral("p9"), d.multa);
-        q.setCurrency(QStringLiteral("p10"), d.juros);
-        q.setCurrency(QStringLiteral("p11"), d.vrAut);
-        q.setText(QStringLiteral("p12"), d.nroAut);
-        q.setText(QStringLiteral("p13"), d.banco);
-        q.setText(QStringLiteral("p14"), d.agencia);
-        q.setText(QStringLiteral("p15"), d.nroGuia);
-        q.exec();
-    }
+    for (const DetalheRetorno &d : c.detalhes)
+        ImportadorRetorno::inserirMovimento(q, seq++, codigos.value(d.cnpj), d);
     dm->Trans.commit();
     return t.elapsed() / 1000.0;
 }

@@ -166,7 +166,7 @@ int inserirRemessa(Transaction &tr, const ConteudoRetorno &c, int n, const Somas
 }
 
 // The remittance's rows, movement by movement. Returns the number of new companies.
-int inserirMovimento(Transaction &tr, const ConteudoRetorno &c, int n, int remessa,
+int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int remessa,
                      const ImportadorRetorno::Progresso &progresso)
 {
     Query chave(tr);
@@ -175,13 +175,7 @@ int inserirMovimento(Transaction &tr, const ConteudoRetorno &c, int n, int remes
 
     Empresas empresas(tr);
     Query q(tr);
-    q.add(QStringLiteral("INSERT INTO simples_movimento(sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, sm_ano,"));
-    q.add(QStringLiteral("sm_vrprincipal, sm_vrmulta, sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss)"));
-    q.add(QStringLiteral("VALUES(:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11,:p12,:p13,:p14,:p15,:p16,:p17)"));
-    q.prepare();
-    q.setInteger(QStringLiteral("p3"), remessa);
-    q.setNull(QStringLiteral("p16"));
-    q.setNull(QStringLiteral("p17"));
+    ImportadorRetorno::prepararMovimento(q, remessa);
 
     if (progresso)
         progresso(0, n);
@@ -193,21 +187,7 @@ int inserirMovimento(Transaction &tr, const ConteudoRetorno &c, int n, int remes
         if (k >= c.detalhes.size())
             throw ConversionError(QStringLiteral("'' não é um valor inteiro válido."));
         const DetalheRetorno &d = c.detalhes[k];
-        q.setInteger(QStringLiteral("p1"), sequencia);
-        q.setInteger(QStringLiteral("p2"), empresas.codigo(d.cnpj));
-        q.setDate(QStringLiteral("p4"), d.dtArrec);
-        q.setDate(QStringLiteral("p5"), d.dtVencto);
-        q.setInteger(QStringLiteral("p6"), d.mes);
-        q.setInteger(QStringLiteral("p7"), d.ano);
-        q.setCurrency(QStringLiteral("p8"), d.principal);
-        q.setCurrency(QStringLiteral("p9"), d.multa);
-        q.setCurrency(QStringLiteral("p10"), d.juros);
-        q.setCurrency(QStringLiteral("p11"), d.vrAut);
-        q.setText(QStringLiteral("p12"), d.nroAut);
-        q.setText(QStringLiteral("p13"), d.banco);
-        q.setText(QStringLiteral("p14"), d.agencia);
-        q.setText(QStringLiteral("p15"), d.nroGuia);
-        q.exec();
+        ImportadorRetorno::inserirMovimento(q, sequencia, empresas.codigo(d.cnpj), d);
         if (progresso)
             progresso(k + 1, n);
         ++sequencia;
@@ -239,7 +219,7 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     }
     try {
         r.remessa = inserirRemessa(tr, c, n, s, dataContabil);
-        r.empresasNovas = inserirMovimento(tr, c, n, r.remessa, progresso);
+        r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
         tr.commit();
     } catch (...) {
         // Rows of a failed run must never reach the database through a later commit.
@@ -265,6 +245,37 @@ ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil
             r.renomeadoPara = novo;
     }
     return r;
+}
+
+void prepararMovimento(Query &q, int remessa)
+{
+    q.clear();
+    q.add(QStringLiteral("INSERT INTO simples_movimento(sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, sm_ano,"));
+    q.add(QStringLiteral("sm_vrprincipal, sm_vrmulta, sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss)"));
+    q.add(QStringLiteral("VALUES(:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11,:p12,:p13,:p14,:p15,:p16,:p17)"));
+    q.prepare();
+    q.setInteger(QStringLiteral("p3"), remessa);
+    q.setNull(QStringLiteral("p16"));
+    q.setNull(QStringLiteral("p17"));
+}
+
+void inserirMovimento(Query &q, int sequencia, int codSimples, const DetalheRetorno &d)
+{
+    q.setInteger(QStringLiteral("p1"), sequencia);
+    q.setInteger(QStringLiteral("p2"), codSimples);
+    q.setDate(QStringLiteral("p4"), d.dtArrec);
+    q.setDate(QStringLiteral("p5"), d.dtVencto);
+    q.setInteger(QStringLiteral("p6"), d.mes);
+    q.setInteger(QStringLiteral("p7"), d.ano);
+    q.setCurrency(QStringLiteral("p8"), d.principal);
+    q.setCurrency(QStringLiteral("p9"), d.multa);
+    q.setCurrency(QStringLiteral("p10"), d.juros);
+    q.setCurrency(QStringLiteral("p11"), d.vrAut);
+    q.setText(QStringLiteral("p12"), d.nroAut);
+    q.setText(QStringLiteral("p13"), d.banco);
+    q.setText(QStringLiteral("p14"), d.agencia);
+    q.setText(QStringLiteral("p15"), d.nroGuia);
+    q.exec();
 }
 
 QString caminhoImportado(const QString &caminho, int remessa)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class Query;
 class Transaction;
 
 // The texts the import shows, shared by the window and simples-cli.
@@ -50,6 +51,11 @@ ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil
 // The database step alone, on parsed content; it neither renames nor names a file.
 ResultadoRetorno gravar(const ConteudoRetorno &conteudo, const QDate &dataContabil,
                         Transaction &tr, const Progresso &progresso = {});
+
+// The movement insert, prepared once per run for the given remittance, and one row of it
+// (the benchmark's bare loop uses the same statement).
+void prepararMovimento(Query &q, int remessa);
+void inserirMovimento(Query &q, int sequencia, int codSimples, const DetalheRetorno &d);
 
 // Folder + name without extension + "_R" + key + extension: ARQ0001.RET -> ARQ0001_R15.RET.
 QString caminhoImportado(const QString &caminho, int remessa);
