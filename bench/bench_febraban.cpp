@@ -96,6 +96,25 @@ Medida cronometra(F f)
     return m;
 }
 
+// The baselines' output: 150-character lines with CR LF through a large buffer.
+struct Linhas150
+{
+    explicit Linhas150(const QString &caminho)
+        : f(std::fopen(QFile::encodeName(caminho).constData(), "wb"))
+    {
+        std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+        std::memset(linha, ' ', 150);
+        linha[150] = '\r';
+        linha[151] = '\n';
+    }
+    ~Linhas150() { std::fclose(f); }
+    void gravar() { std::fwrite(linha, 1, sizeof linha, f); }
+
+    FILE *f;
+    static inline char buffer[256 * 1024];
+    char linha[152];
+};
+
 qint64 bruto(TDM &dm, const QString &caminho)
 {
     ThrowStatusWrapper *st = Fb::st();
@@ -109,23 +128,17 @@ qint64 bruto(TDM &dm, const QString &caminho)
     QByteArray saida(int(out->getMessageLength(st)), 0);
     const unsigned offCnpj = out->getOffset(st, 11);
 
-    FILE *f = std::fopen(QFile::encodeName(caminho).constData(), "wb");
-    static char buffer[256 * 1024];
-    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
-    char linha[152];
-    std::memset(linha, ' ', 150);
-    linha[150] = '\r';
-    linha[151] = '\n';
+    Linhas150 arquivo(caminho);
+    char *linha = arquivo.linha;
     qint64 linhas = 0;
     IResultSet *rs = stmt->openCursor(st, dm.Trans.handle(), in, entrada.data(), out, 0);
     while (rs->fetchNext(st, saida.data()) == IStatus::RESULT_OK) {
         unsigned short n;
         std::memcpy(&n, saida.constData() + offCnpj, 2);
         std::memcpy(linha + 3, saida.constData() + offCnpj + 2, n);
-        std::fwrite(linha, 1, sizeof linha, f);
+        arquivo.gravar();
         ++linhas;
     }
-    std::fclose(f);
     rs->close(st);
     in->release();
     out->release();
@@ -140,22 +153,16 @@ qint64 camada(TDM &dm, const QString &caminho)
     q.setDate(QStringLiteral("p1"), DataContabil);
     q.open();
     const int cnpj = q.fieldIndex(QStringLiteral("sc_cnpj"));
-    FILE *f = std::fopen(QFile::encodeName(caminho).constData(), "wb");
-    static char buffer[256 * 1024];
-    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
-    char linha[152];
-    std::memset(linha, ' ', 150);
-    linha[150] = '\r';
-    linha[151] = '\n';
+    Linhas150 arquivo(caminho);
+    char *linha = arquivo.linha;
     qint64 linhas = 0;
     for (; !q.eof(); q.next()) {
         const QString texto = q.field(cnpj).asString();
         for (qsizetype i = 0; i < texto.size() && i < 14; ++i)
             linha[3 + i] = char(texto[i].unicode());
-        std::fwrite(linha, 1, sizeof linha, f);
+        arquivo.gravar();
         ++linhas;
     }
-    std::fclose(f);
     return linhas;
 }
 
