@@ -35,6 +35,22 @@ QVector<ColumnSpec> colunas()
     };
 }
 
+// A grid over the sample remittances, shown.
+struct Grade
+{
+    DataSetModel m;
+    DataGrid g;
+    bool mostrar()
+    {
+        m.setColumns(colunas());
+        m.setRows(remessas());
+        g.setModel(&m);
+        g.resize(400, 200);
+        g.show();
+        return QTest::qWaitForWindowExposed(&g);
+    }
+};
+
 QRgb pixel(QWidget *w, QPoint p)
 {
     return w->grab().toImage().pixel(p);
@@ -141,14 +157,9 @@ void TstGrids::modeloColunasELinhas()
 
 void TstGrids::gridLargurasETitulos()
 {
-    DataSetModel m;
-    m.setColumns(colunas());
-    m.setRows(remessas());
-    DataGrid g;
-    g.setModel(&m);
-    g.resize(400, 200);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    Grade grade;
+    QVERIFY(grade.mostrar());
+    DataGrid &g = grade.g;
 
     QCOMPARE(g.columnWidth(0), 55);
     QCOMPARE(g.columnWidth(2), 120);
@@ -169,14 +180,9 @@ void TstGrids::gridLargurasETitulos()
 
 void TstGrids::gridMarcaTitulo()
 {
-    DataSetModel m;
-    m.setColumns(colunas());
-    m.setRows(remessas());
-    DataGrid g;
-    g.setModel(&m);
-    g.resize(400, 200);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    Grade grade;
+    QVERIFY(grade.mostrar());
+    DataGrid &g = grade.g;
 
     QHeaderView *h = g.horizontalHeader();
     const QRgb escuro = h->palette().color(QPalette::Dark).rgb();
@@ -288,14 +294,9 @@ void TstGrids::gridTextoVazio()
 
 void TstGrids::gridEnterEDuploClique()
 {
-    DataSetModel m;
-    m.setColumns(colunas());
-    m.setRows(remessas());
-    DataGrid g;
-    g.setModel(&m);
-    g.resize(400, 200);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    Grade grade;
+    QVERIFY(grade.mostrar());
+    DataGrid &g = grade.g;
 
     QSignalSpy enter(&g, &DataGrid::enterPressionado);
     QSignalSpy duplo(&g, &DataGrid::duploClique);
