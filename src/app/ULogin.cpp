@@ -8,6 +8,7 @@
 #include "common/Mensagens.h"
 #include "data/UParametros.h"
 #include "widgets/CaseLineEdit.h"
+#include "widgets/KitJanela.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -151,7 +152,7 @@ TfrmLogin::TfrmLogin(TfrmPrincipal &principal, ControleAcesso &acesso, QWidget *
     setTabOrder(EdtSenha, BtnOk);
     setTabOrder(BtnOk, BtnCancelar);
 
-    connect(BtnOk, &QPushButton::clicked, this, &TfrmLogin::ok);
+    connect(BtnOk, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { ok(); }));
     // Cancel, Esc and Alt+F4 reject the window, and the program ends without a question.
     connect(BtnCancelar, &QPushButton::clicked, this, &TfrmLogin::reject);
 }
@@ -169,7 +170,7 @@ bool TfrmLogin::teclaEnter(QWidget *w)
 {
     if (w == EdtSenha) {
         focarProximo(w);
-        ok();
+        KitJanela::executar(this, [this] { ok(); });
         return true;
     }
     return FormBase::teclaEnter(w);

@@ -120,6 +120,7 @@ private slots:
     void cancelarEscEncerram();
     void permissoesNaJanelaPrincipal();
     void primeiraAtivacaoAbreOLogin();
+    void parametrosPeloMenuRetitulam();
 };
 
 void tst_Login::focoAposRecusa_data()
@@ -381,6 +382,31 @@ void tst_Login::primeiraAtivacaoAbreOLogin()
     QCOMPARE(principal.painel(2), QStringLiteral("Usuário: DEMO"));
     QVERIFY(principal.acao("Usuriosdosistema1")->isVisible());
     QVERIFY(!Encerramento::pedido());
+}
+
+// The parameters window hands back what it saved; the main window takes the new name.
+void tst_Login::parametrosPeloMenuRetitulam()
+{
+    TestDb db;
+    db.exec("insert into controle (ct_codigo, ct_ano, ct_razao, ct_sigla) values (1, 2026, 'ANTIGA', 'PMX')");
+    TfrmPrincipal principal;
+    instalarLogin(principal);
+    sessao().ParametrosPeloMenu = true;
+    QAction *entrada = principal.acao("Controle1");
+    entrada->setEnabled(true);   // as the permissions leave it for an administrator
+
+    bool salvou = false;
+    quandoParametrosAbrir([&](TfrmParametros &p) {
+        p.LblEdtRazaoSocial->setText("PREFEITURA RENOMEADA");
+        Mensagens::programarRespostas({Botao::Yes});
+        p.BtnSalvar->click();
+        salvou = p.parametros().has_value();
+        p.BtnFechar->click();
+    });
+    entrada->trigger();
+    QVERIFY(salvou);
+    QCOMPARE(principal.windowTitle(), QStringLiteral("Simples Nacional - PREFEITURA RENOMEADA"));
+    QCOMPARE(sessao().Sigla, QStringLiteral("PMX"));
 }
 
 QTEST_MAIN(tst_Login)
