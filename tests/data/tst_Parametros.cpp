@@ -85,6 +85,7 @@ private slots:
     void cancelar_data();
     void cancelar();
     void seletorDePasta();
+    void recusaDoBancoNaoGravaNada();
 
 private:
     std::unique_ptr<TfrmParametros> abrir();
@@ -497,6 +498,29 @@ void tst_Parametros::seletorDePasta()
     r.show();
     r.BtnOk->click();
     QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Caminho inválido."));
+}
+
+// A refused save is shown as the database said it, leaves the row as it was and nothing
+// pending for a later commit; the session and the main window learn nothing.
+void tst_Parametros::recusaDoBancoNaoGravaNada()
+{
+    TestDb db;
+    db.exec(kLinhaCompleta);
+    db.exec("alter table controle add constraint ck_teste_sigla check (ct_sigla <> 'XX')");
+    auto w = abrir();
+    w->LblEdtSigla->setText("XX");
+    w->LblEdtRazaoSocial->setText("NAO GRAVA");
+    Mensagens::programarRespostas({Botao::Yes});
+    w->BtnSalvar->click();
+
+    QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Simples Nacional"));
+    QCOMPARE(Mensagens::ultima().icone, Mensagens::Icone::Erro);
+    QVERIFY2(Mensagens::ultima().texto.contains("CK_TESTE_SIGLA", Qt::CaseInsensitive),
+             qPrintable(Mensagens::ultima().texto));
+    QVERIFY(!w->parametros());
+    QCOMPARE(sessao().Sigla, QString());
+    db.trans().commit();
+    QCOMPARE(Linha(db).texto("ct_razao"), QStringLiteral("PREFEITURA DE TESTE"));
 }
 
 QTEST_MAIN(tst_Parametros)
