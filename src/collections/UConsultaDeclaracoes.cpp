@@ -34,10 +34,10 @@ constexpr Qt::Alignment kCentro = Qt::AlignCenter;
 QVector<ColumnSpec> colunas()
 {
     return {
-        {QStringLiteral("SM_SEQREMESSA"), QStringLiteral("Remessa"), 50, kDireita, Formato::Inteiro},
+        {QStringLiteral("SM_SEQREMESSA"), QStringLiteral("Remessa"), 60, kDireita, Formato::Inteiro},
         {QStringLiteral("SM_SEQUENCIA"), QStringLiteral("Item"), 40, kDireita, Formato::Inteiro},
-        {QStringLiteral("SM_DTARREC"), QStringLiteral("Data arrecadação"), 105, kEsquerda, Formato::Data},
-        {QStringLiteral("SM_DTVENCTO"), QStringLiteral("Data Vencimento"), 105, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_DTARREC"), QStringLiteral("Data arrecadação"), 112, kEsquerda, Formato::Data},
+        {QStringLiteral("SM_DTVENCTO"), QStringLiteral("Data Vencimento"), 112, kEsquerda, Formato::Data},
         {QStringLiteral("SM_MES"), QStringLiteral("Mês"), 31, kCentro, Formato::DoisDigitos},
         {QStringLiteral("SM_ANO"), QStringLiteral("Ano"), 40, kCentro, Formato::Inteiro},
         {QStringLiteral("SM_VRPRINCIPAL"), QStringLiteral("Principal"), 90, kDireita, Formato::Moeda},
@@ -56,7 +56,7 @@ QLabel *valor(QWidget *pai, const char *nome)
     auto *l = new QLabel(pai);
     l->setObjectName(QString::fromLatin1(nome));
     l->setAlignment(kDireita);
-    l->setMinimumWidth(110);
+    l->setMinimumWidth(95);
     return l;
 }
 
@@ -151,23 +151,24 @@ void TfrmConsultaDeclaracoes::montarTela()
     LblVrPrincipal = valor(GrpBxResumo, "LblVrPrincipal");
     LblVrMulta = valor(GrpBxResumo, "LblVrMulta");
     LblVrJuros = valor(GrpBxResumo, "LblVrJuros");
-    auto *lr = new QGridLayout(GrpBxResumo);
+    // One line across the window: each caption with its value.
+    auto *lr = new QHBoxLayout(GrpBxResumo);
     const std::pair<const char *, QLabel *> linhas[] = {
         {"Valor Total Recolhido:", LblVrTotalRecolhido}, {"Quantidade recolhida:", LblQtdRecolhida},
         {"Principal", LblVrPrincipal}, {"Multa", LblVrMulta}, {"Juros", LblVrJuros},
     };
-    for (int i = 0; i < 5; ++i) {
-        // Two columns of captions and values.
-        const int linha = i < 2 ? i : i - 2, coluna = i < 2 ? 0 : 2;
-        lr->addWidget(new QLabel(QString::fromUtf8(linhas[i].first), GrpBxResumo), linha, coluna, kDireita);
-        lr->addWidget(linhas[i].second, linha, coluna + 1);
+    for (const auto &[legenda, rotulo] : linhas) {
+        lr->addWidget(new QLabel(QString::fromUtf8(legenda), GrpBxResumo));
+        lr->addWidget(rotulo);
+        lr->addSpacing(14);
     }
+    LblQtdRecolhida->setMinimumWidth(50);
+    lr->addStretch();
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(empresa, 1);
     topo->addWidget(periodo);
     topo->addWidget(BtnConsultar, 0, Qt::AlignBottom);
-    topo->addWidget(GrpBxResumo);
 
     m_recolhimentos = new DataSetModel(this);
     m_recolhimentos->setColumns(colunas());
@@ -180,6 +181,7 @@ void TfrmConsultaDeclaracoes::montarTela()
     layout->setContentsMargins(4, 0, 4, 4);
     layout->setMenuBar(barra);
     layout->addLayout(topo);
+    layout->addWidget(GrpBxResumo);
     layout->addWidget(DBGridRecolhimentos, 1);
 
     QWidget::setTabOrder(MskEdtCNPJ, LblEdtPeriodoIni);

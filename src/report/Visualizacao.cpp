@@ -30,7 +30,7 @@ JanelaVisualizacao::JanelaVisualizacao(const Relatorio &relatorio, QWidget *pare
     m_impressora.setPageLayout(m_relatorio.leiautePagina());
     m_impressora.setDocName(m_relatorio.titulo());
     montarTela();
-    resize(900, 700);
+    resize(1080, 760);
 }
 
 JanelaVisualizacao::~JanelaVisualizacao() = default;
@@ -103,7 +103,7 @@ void JanelaVisualizacao::montarTela()
     EdtLocalizar->setObjectName(QStringLiteral("EdtLocalizar"));
     EdtLocalizar->setPlaceholderText(QStringLiteral("Localizar texto"));
     EdtLocalizar->setToolTip(QStringLiteral("Localizar texto (Enter: próxima ocorrência)"));
-    EdtLocalizar->setMaximumWidth(180);
+    EdtLocalizar->setMaximumWidth(160);
     barra->addWidget(EdtLocalizar);
     connect(EdtLocalizar, &QLineEdit::returnPressed, this, [this] { localizar(EdtLocalizar->text()); });
     barra->addSeparator();
@@ -201,22 +201,27 @@ void JanelaVisualizacao::imprimir()
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialogo.exec() != QDialog::Accepted)
         return;
+    adotarPapel();
     m_relatorio.imprimir(m_impressora);
 }
 
-void JanelaVisualizacao::configurarPagina()
+void JanelaVisualizacao::adotarPapel()
 {
-    QPageSetupDialog dialogo(&m_impressora, this);
-    dialogo.setWindowTitle(QStringLiteral("Configurar página"));
-    if (dialogo.exec() != QDialog::Accepted)
-        return;
-    // Paper and orientation come from the dialog; the report keeps its own margins.
+    // Paper and orientation come from the printer's dialogs; the report keeps its margins.
     const QPageLayout escolhido = m_impressora.pageLayout();
     m_relatorio.setPagina(escolhido.pageSize(), escolhido.orientation(), m_relatorio.margensMm());
     m_impressora.setFullPage(true);
     m_impressora.setPageLayout(m_relatorio.leiautePagina());
     m_previa->updatePreview();
     atualizarNavegacao();
+}
+
+void JanelaVisualizacao::configurarPagina()
+{
+    QPageSetupDialog dialogo(&m_impressora, this);
+    dialogo.setWindowTitle(QStringLiteral("Configurar página"));
+    if (dialogo.exec() == QDialog::Accepted)
+        adotarPapel();
 }
 
 void JanelaVisualizacao::salvarComo()

@@ -52,6 +52,7 @@ private:
     void pintar(QPrinter *impressora);
     void imprimir();
     void configurarPagina();
+    void adotarPapel();
     void salvarComo();
     void atualizarNavegacao();
 
