@@ -1,6 +1,6 @@
 #include "app/Janelas.h"
 
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
 #include "collections/UConsultaDeclaracoes.h"

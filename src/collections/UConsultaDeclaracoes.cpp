@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DigitsEdit.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
 
 #include <QFocusEvent>
@@ -189,14 +190,16 @@ void TfrmConsultaDeclaracoes::montarTela()
     QWidget::setTabOrder(LblEdtPeriodoFim, BtnConsultar);
     QWidget::setTabOrder(BtnConsultar, DBGridRecolhimentos);
 
-    connect(BtnImprimir, &QToolButton::clicked, this, &TfrmConsultaDeclaracoes::imprimir);
+    connect(BtnImprimir, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { imprimir(); }));
     connect(BtnFechar, &QToolButton::clicked, this, &TfrmConsultaDeclaracoes::reject);
-    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmConsultaDeclaracoes::consultar);
-    connect(DBGridRecolhimentos, &DataGrid::tituloClicado, this, &TfrmConsultaDeclaracoes::ordenar);
+    connect(BtnConsultar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { consultar(); }));
+    connect(DBGridRecolhimentos, &DataGrid::tituloClicado, this, [this](int coluna, const QString &campo) {
+        KitJanela::executar(this, [&] { ordenar(coluna, campo); });
+    });
     auto *ctrlP = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(ctrlP, &QShortcut::activated, this, [this] {
         if (BtnImprimir->isEnabled())
-            imprimir();
+            KitJanela::executar(this, [this] { imprimir(); });
     });
     MskEdtCNPJ->setFocus();
 }
@@ -220,7 +223,7 @@ bool TfrmConsultaDeclaracoes::eventFilter(QObject *watched, QEvent *event)
             m_cnpjPendente = true;
             QTimer::singleShot(0, this, [this] {
                 if (m_cnpjPendente && isVisible())
-                    verificarCnpj();
+                    KitJanela::executar(this, [this] { verificarCnpj(); });
             });
         }
     }

@@ -7,6 +7,7 @@
 #include "common/WaitCursor.h"
 #include "report/Visualizacao.h"
 #include "widgets/DateEdit.h"
+#include "widgets/KitJanela.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -65,7 +66,7 @@ TfrmRelatResumoMovto::TfrmRelatResumoMovto(Transaction &tr, QWidget *parent)
     layout->addLayout(botoes);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BtnImprimir, &QPushButton::clicked, this, &TfrmRelatResumoMovto::imprimir);
+    connect(BtnImprimir, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { imprimir(); }));
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmRelatResumoMovto::reject);
     DtEdtPeriodoIni->setFocus();
 }

@@ -1,3 +1,4 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "collections/UConsultaDeclaracoes.h"
@@ -51,13 +52,6 @@ void povoar(TestDb &db, const QString &logotipo = {})
                                "sm_dtarrec, sm_dtvencto, sm_mes, sm_ano, sm_vrprincipal, sm_vrmulta, "
                                "sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia) values ")
                 + QLatin1String(l));
-}
-
-void mostrar(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
 QStringList coluna(DataGrid *g, int c)
@@ -158,7 +152,7 @@ void tst_ConsultaDeclaracoes::consulta()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
-    mostrar(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
     QCOMPARE(w.LblRazaoSocial->text(), QStringLiteral("ALFA D'OESTE LTDA"));
     QVERIFY(!w.BtnImprimir->isEnabled());
@@ -218,7 +212,7 @@ void tst_ConsultaDeclaracoes::recusas()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
-    mostrar(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     // An earlier search that found rows.
     informarCnpj(w, kAlfa);
     w.consultar();
@@ -263,7 +257,7 @@ void tst_ConsultaDeclaracoes::saidaDoCnpj()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
-    mostrar(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
     w.LblEdtPeriodoIni->setText(QStringLiteral("2008"));
     w.LblEdtPeriodoFim->setText(QStringLiteral("2009"));
@@ -291,7 +285,7 @@ void tst_ConsultaDeclaracoes::ordenarPorTitulo()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
-    mostrar(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
     w.consultar();
 
@@ -317,7 +311,7 @@ void tst_ConsultaDeclaracoes::imprimir()
     QVERIFY(img.save(logo));
     povoar(db, logo);
     TfrmConsultaDeclaracoes w(db.trans());
-    mostrar(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
     w.LblEdtPeriodoIni->setText(QStringLiteral("2007"));
     w.LblEdtPeriodoFim->setText(QStringLiteral("2009"));

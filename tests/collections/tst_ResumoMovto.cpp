@@ -1,3 +1,4 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "collections/ResumoMovimento.h"
@@ -113,16 +114,12 @@ void tst_ResumoMovto::recusas()
 
     TestDb db;
     TfrmRelatResumoMovto w(db.trans());
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
     w.DtEdtPeriodoIni->setText(ini);
     w.DtEdtPeriodoFim->setText(fim);
     QTest::mouseClick(w.BtnImprimir, Qt::LeftButton);
     QCOMPARE(Mensagens::registro().size(), 1);
-    QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Atenção"));
-    QCOMPARE(Mensagens::ultima().texto, texto);
-    QCOMPARE(Mensagens::ultima().icone, Icone::Erro);
+    QVERIFY(JanelaTeste::conferirCaixa(QStringLiteral("Atenção"), texto, Icone::Erro));
     QCOMPARE(w.focusWidget(), focoNoFinal ? w.DtEdtPeriodoFim : w.DtEdtPeriodoIni);
     QVERIFY(Visualizacao::exibidos().isEmpty());
 }
