@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "collections/TextosRecolhimentos.h"
 #include "collections/ConsultaRecolhimentos.h"
 #include "collections/URelatConsultaDeclaracoes.h"
 #include "common/Clock.h"
@@ -25,7 +26,7 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
 {
     const QString pdf = c.opcao(QStringLiteral("pdf"));
     if (pdf.isEmpty()) {
-        c.erro(QStringLiteral("Informe o arquivo a gerar (--pdf ARQUIVO)."));
+        c.erro(TextosRecolhimentos::InformePdf);
         return 2;
     }
     ConsultaRecolhimentos::Filtro f;
@@ -42,7 +43,7 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
     }
     if (!f.cnpj.isEmpty() && (f.cnpj.size() != 14 || !U_Funcoes::ValidaCNPJ(f.cnpj)
                               || cnpj.contains(QRegularExpression(QStringLiteral("[^0-9./ -]"))))) {
-        c.erro(QStringLiteral("CNPJ inválido."));
+        c.erro(TextosRecolhimentos::CnpjInvalido);
         return 1;
     }
     if (const auto recusa = ConsultaRecolhimentos::validar(f)) {
@@ -54,7 +55,7 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
     bool razaoNula = true;
     const auto razao = ConsultaRecolhimentos::empresa(tr, f.cnpj, &razaoNula);
     if (!razao) {
-        c.erro(QStringLiteral("Não há empresa cadastrada com este CNPJ."));
+        c.erro(TextosRecolhimentos::EmpresaNaoCadastrada);
         return 1;
     }
     Query q(tr);
@@ -63,7 +64,7 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
     dados.linhas = q.fetchAll();
     q.close();
     if (dados.linhas.isEmpty()) {
-        c.erro(QStringLiteral("Nenhum registro encontrado no período informado."));
+        c.erro(TextosRecolhimentos::NenhumNoPeriodo);
         return 1;
     }
     dados.cnpj = f.cnpj;
@@ -75,7 +76,7 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
 
     const TfrmRelatConsultaDeclaracoes relatorio(tr, dados);
     if (!relatorio.relatorio().gravarPdf(pdf)) {
-        c.erro(QStringLiteral("Não foi possível gravar o arquivo ") + pdf + QStringLiteral("."));
+        c.erro(TextosRecolhimentos::naoGravou(pdf));
         return 1;
     }
     c.mensagem(QStringLiteral("Relatório gravado em %1: %2 recolhimento(s), %3 página(s).")

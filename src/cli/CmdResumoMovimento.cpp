@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "collections/TextosRecolhimentos.h"
 #include "collections/ResumoMovimento.h"
 #include "common/Clock.h"
 #include "common/U_Funcoes.h"
@@ -7,7 +8,7 @@ int cmdResumoMovimento(CliContexto &c)
 {
     const QString pdf = c.opcao(QStringLiteral("pdf"));
     if (pdf.isEmpty()) {
-        c.erro(QStringLiteral("Informe o arquivo a gerar (--pdf ARQUIVO)."));
+        c.erro(TextosRecolhimentos::InformePdf);
         return 2;
     }
     const QString inicio = c.opcao(QStringLiteral("inicio")).trimmed();
@@ -26,7 +27,7 @@ int cmdResumoMovimento(CliContexto &c)
     const Relatorio relatorio = ResumoMovimento::montarRelatorio(
         lerTimbreMunicipio(tr), totais, ResumoMovimento::periodo(inicio, fim), Clock::now());
     if (!relatorio.gravarPdf(pdf)) {
-        c.erro(QStringLiteral("Não foi possível gravar o arquivo ") + pdf + QStringLiteral("."));
+        c.erro(TextosRecolhimentos::naoGravou(pdf));
         return 1;
     }
     c.mensagem(QStringLiteral("Resumo gravado em %1: %2 recolhimento(s).").arg(pdf).arg(totais.registros));

@@ -1,4 +1,6 @@
 #include "collections/ConsultaRecolhimentos.h"
+#include "collections/TextosRecolhimentos.h"
+#include "common/TextosComuns.h"
 
 #include "db/Query.h"
 
@@ -6,16 +8,16 @@ namespace ConsultaRecolhimentos {
 
 std::optional<Recusa> validar(const Filtro &f)
 {
-    const QString atencao = QStringLiteral("Atenção");
-    const QString aviso = QStringLiteral("Aviso");
+    const QString &atencao = TextosComuns::Atencao;
+    const QString &aviso = TextosComuns::Aviso;
     if (f.cnpj.isEmpty())
-        return Recusa{atencao, QStringLiteral("É necessário informar o CNPJ da empresa."), Campo::Cnpj, true};
+        return Recusa{atencao, TextosRecolhimentos::InformeCnpj, Campo::Cnpj, true};
     if (!f.anoFim.isEmpty() && f.anoIni.isEmpty())
-        return Recusa{aviso, QStringLiteral("É necessário informar o período inicial."), Campo::AnoInicial, false};
+        return Recusa{aviso, TextosRecolhimentos::InformePeriodoInicial, Campo::AnoInicial, false};
     if (!f.anoIni.isEmpty() && f.anoFim.isEmpty())
-        return Recusa{aviso, QStringLiteral("É necessário informar o período final."), Campo::AnoFinal, false};
+        return Recusa{aviso, TextosRecolhimentos::InformePeriodoFinal, Campo::AnoFinal, false};
     if (f.comPeriodo() && f.anoFim.toInt() < f.anoIni.toInt())
-        return Recusa{atencao, QStringLiteral("O período final não pode ser menor que o período inicial."),
+        return Recusa{atencao, TextosRecolhimentos::PeriodoFinalMenor,
                       Campo::AnoFinal, false};
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "collections/ResumoMovimento.h"
+#include "collections/TextosRecolhimentos.h"
 
 #include "common/U_Funcoes.h"
 #include "db/Query.h"
@@ -40,15 +41,15 @@ Banda &regua(Banda &b, qreal y)
 std::optional<Recusa> validar(const QString &inicial, const QString &final)
 {
     if (vazia(inicial))
-        return Recusa{QStringLiteral("É necessário informar a data inicial."), Campo::Inicial};
+        return Recusa{TextosRecolhimentos::InformeDataInicial, Campo::Inicial};
     if (!U_Funcoes::DataValida(inicial))
-        return Recusa{QStringLiteral("Data inicial inválida."), Campo::Inicial};
+        return Recusa{TextosRecolhimentos::DataInicialInvalida, Campo::Inicial};
     if (vazia(final))
-        return Recusa{QStringLiteral("É necessário informar a data final."), Campo::Final};
+        return Recusa{TextosRecolhimentos::InformeDataFinal, Campo::Final};
     if (!U_Funcoes::DataValida(final))
-        return Recusa{QStringLiteral("Data final inválida."), Campo::Final};
+        return Recusa{TextosRecolhimentos::DataFinalInvalida, Campo::Final};
     if (U_Funcoes::TextoParaData(final) < U_Funcoes::TextoParaData(inicial))
-        return Recusa{QStringLiteral("Data final não pode ser inferior à data inicial."), Campo::Final};
+        return Recusa{TextosRecolhimentos::DataFinalInferior, Campo::Final};
     return std::nullopt;
 }
 
@@ -73,7 +74,7 @@ Totais totalizar(Transaction &tr, const QDate &inicial, const QDate &final)
 
 QString mensagemSemMovimento()
 {
-    return QStringLiteral("Nenhum movimento encontrado nesse período.");
+    return TextosRecolhimentos::NenhumMovimento;
 }
 
 QString periodo(const QString &inicial, const QString &final)

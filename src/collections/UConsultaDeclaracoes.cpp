@@ -1,4 +1,6 @@
 #include "collections/UConsultaDeclaracoes.h"
+#include "collections/TextosRecolhimentos.h"
+#include "common/TextosComuns.h"
 
 #include "collections/URelatConsultaDeclaracoes.h"
 #include "common/Clock.h"
@@ -245,7 +247,7 @@ bool TfrmConsultaDeclaracoes::verificarCnpj()
     m_verificandoCnpj = true;
     bool aceito = false;
     if (!U_Funcoes::ValidaCNPJ(cnpj)) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("CNPJ inválido."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosRecolhimentos::CnpjInvalido);
     } else if (const auto razao = ConsultaRecolhimentos::empresa(m_tr, cnpj)) {
         LblRazaoSocial->setText(*razao);
         fecharRecolhimentos();
@@ -254,7 +256,7 @@ bool TfrmConsultaDeclaracoes::verificarCnpj()
         mostrarTotais();
         aceito = true;
     } else {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Não há empresa cadastrada com este CNPJ."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosRecolhimentos::EmpresaNaoCadastrada);
     }
     m_verificandoCnpj = false;
     if (!aceito)
@@ -327,8 +329,8 @@ void TfrmConsultaDeclaracoes::consultar()
     IBDtSetRecolhimentos->close();
     if (linhas.isEmpty()) {
         limparResultados();
-        Mensagens::erro(this, QStringLiteral("Informação"),
-                        QStringLiteral("Nenhum registro encontrado no período informado."));
+        Mensagens::erro(this, TextosComuns::Informacao,
+                        TextosRecolhimentos::NenhumNoPeriodo);
         MskEdtCNPJ->setFocus();
         return;
     }

@@ -28,6 +28,14 @@ public:
     QString sqlRecolhimentos() const;
     const ConsultaRecolhimentos::Totais &totais() const { return m_totais; }
 
+    void consultar();
+    void imprimir();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Named as the permissions and the tests know them.
     QToolButton *BtnImprimir = nullptr;
     QToolButton *BtnFechar = nullptr;
     MaskEdit *MskEdtCNPJ = nullptr;
@@ -43,13 +51,6 @@ public:
     QLabel *LblVrJuros = nullptr;
     DataGrid *DBGridRecolhimentos = nullptr;
 
-    void consultar();
-    void imprimir();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void montarTela();
     // The checks on leaving the CNPJ field; false when it refused the CNPJ.
     bool verificarCnpj();

@@ -1,4 +1,6 @@
 #include "collections/URelatResumoMovto.h"
+#include "collections/TextosRecolhimentos.h"
+#include "common/TextosComuns.h"
 
 #include "collections/ResumoMovimento.h"
 #include "common/Clock.h"
@@ -76,7 +78,7 @@ void TfrmRelatResumoMovto::imprimir()
     const QString inicial = DtEdtPeriodoIni->dateText();
     const QString final = DtEdtPeriodoFim->dateText();
     if (const auto recusa = ResumoMovimento::validar(inicial, final)) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), recusa->texto);
+        Mensagens::erro(this, TextosComuns::Atencao, recusa->texto);
         (recusa->campo == ResumoMovimento::Campo::Inicial ? DtEdtPeriodoIni : DtEdtPeriodoFim)->setFocus();
         return;
     }
@@ -91,7 +93,7 @@ void TfrmRelatResumoMovto::imprimir()
     }
     // The report follows the message all the same: it shows the empty period.
     if (totais.vazio())
-        Mensagens::erro(this, QStringLiteral("Aviso"), ResumoMovimento::mensagemSemMovimento());
+        Mensagens::erro(this, TextosComuns::Aviso, ResumoMovimento::mensagemSemMovimento());
     const Relatorio relatorio = ResumoMovimento::montarRelatorio(
         timbre, totais, ResumoMovimento::periodo(inicial, final), Clock::now());
     Visualizacao::exibir(relatorio, this);

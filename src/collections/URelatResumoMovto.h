@@ -13,13 +13,14 @@ class TfrmRelatResumoMovto : public FormBase
 public:
     explicit TfrmRelatResumoMovto(Transaction &tr, QWidget *parent = nullptr);
 
+    void imprimir();
+
+private:
+    // Named as the permissions and the tests know them.
     DateEdit *DtEdtPeriodoIni = nullptr;
     DateEdit *DtEdtPeriodoFim = nullptr;
     QPushButton *BtnImprimir = nullptr;
     QPushButton *BtnFechar = nullptr;
 
-    void imprimir();
-
-private:
     Transaction &m_tr;
 };

@@ -62,13 +62,48 @@ QStringList coluna(DataGrid *g, int c)
     return t;
 }
 
+// The window's controls, found by name.
+struct Tela
+{
+    explicit Tela(QWidget &w)
+        : BtnImprimir(JanelaTeste::achar<QToolButton>(w, QStringLiteral("BtnImprimir"))),
+        MskEdtCNPJ(JanelaTeste::achar<MaskEdit>(w, QStringLiteral("MskEdtCNPJ"))),
+        LblRazaoSocial(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblRazaoSocial"))),
+        LblEdtPeriodoIni(JanelaTeste::achar<DigitsEdit>(w, QStringLiteral("LblEdtPeriodoIni"))),
+        LblEdtPeriodoFim(JanelaTeste::achar<DigitsEdit>(w, QStringLiteral("LblEdtPeriodoFim"))),
+        BtnConsultar(JanelaTeste::achar<QPushButton>(w, QStringLiteral("BtnConsultar"))),
+        GrpBxResumo(JanelaTeste::achar<QGroupBox>(w, QStringLiteral("GrpBxResumo"))),
+        LblVrTotalRecolhido(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblVrTotalRecolhido"))),
+        LblQtdRecolhida(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblQtdRecolhida"))),
+        LblVrPrincipal(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblVrPrincipal"))),
+        LblVrMulta(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblVrMulta"))),
+        LblVrJuros(JanelaTeste::achar<QLabel>(w, QStringLiteral("LblVrJuros"))),
+        DBGridRecolhimentos(JanelaTeste::achar<DataGrid>(w, QStringLiteral("DBGridRecolhimentos")))
+    {
+    }
+    QToolButton *BtnImprimir;
+    MaskEdit *MskEdtCNPJ;
+    QLabel *LblRazaoSocial;
+    DigitsEdit *LblEdtPeriodoIni;
+    DigitsEdit *LblEdtPeriodoFim;
+    QPushButton *BtnConsultar;
+    QGroupBox *GrpBxResumo;
+    QLabel *LblVrTotalRecolhido;
+    QLabel *LblQtdRecolhida;
+    QLabel *LblVrPrincipal;
+    QLabel *LblVrMulta;
+    QLabel *LblVrJuros;
+    DataGrid *DBGridRecolhimentos;
+};
+
 // Types a CNPJ and leaves the field as the user does, with Tab.
 void informarCnpj(TfrmConsultaDeclaracoes &w, const QString &cnpj)
 {
-    w.MskEdtCNPJ->setFocus();
-    w.MskEdtCNPJ->setText(cnpj);
-    QTest::keyClick(w.MskEdtCNPJ, Qt::Key_Tab);
-    QTRY_VERIFY(w.focusWidget() != w.MskEdtCNPJ || !Mensagens::registro().isEmpty());
+    Tela t(w);
+    t.MskEdtCNPJ->setFocus();
+    t.MskEdtCNPJ->setText(cnpj);
+    QTest::keyClick(t.MskEdtCNPJ, Qt::Key_Tab);
+    QTRY_VERIFY(w.focusWidget() != t.MskEdtCNPJ || !Mensagens::registro().isEmpty());
     QCoreApplication::processEvents();
 }
 
@@ -152,27 +187,28 @@ void tst_ConsultaDeclaracoes::consulta()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
-    QCOMPARE(w.LblRazaoSocial->text(), QStringLiteral("ALFA D'OESTE LTDA"));
-    QVERIFY(!w.BtnImprimir->isEnabled());
-    w.LblEdtPeriodoIni->setText(ini);
-    w.LblEdtPeriodoFim->setText(fim);
-    QTest::mouseClick(w.BtnConsultar, Qt::LeftButton);
+    QCOMPARE(t.LblRazaoSocial->text(), QStringLiteral("ALFA D'OESTE LTDA"));
+    QVERIFY(!t.BtnImprimir->isEnabled());
+    t.LblEdtPeriodoIni->setText(ini);
+    t.LblEdtPeriodoFim->setText(fim);
+    QTest::mouseClick(t.BtnConsultar, Qt::LeftButton);
 
     QVERIFY(Mensagens::registro().isEmpty());
-    QCOMPARE(coluna(w.DBGridRecolhimentos, 1).join(u','), itens);
-    QCOMPARE(w.GrpBxResumo->title(), legenda);
-    QCOMPARE((QStringList{w.LblVrTotalRecolhido->text(), w.LblQtdRecolhida->text(), w.LblVrPrincipal->text(),
-                          w.LblVrMulta->text(), w.LblVrJuros->text()}),
+    QCOMPARE(coluna(t.DBGridRecolhimentos, 1).join(u','), itens);
+    QCOMPARE(t.GrpBxResumo->title(), legenda);
+    QCOMPARE((QStringList{t.LblVrTotalRecolhido->text(), t.LblQtdRecolhida->text(), t.LblVrPrincipal->text(),
+                          t.LblVrMulta->text(), t.LblVrJuros->text()}),
              totais);
-    QVERIFY(w.BtnImprimir->isEnabled());
+    QVERIFY(t.BtnImprimir->isEnabled());
     QVERIFY(w.sqlRecolhimentos().endsWith(QStringLiteral("ORDER BY sm.sm_ano, sm.sm_mes")));
     QCOMPARE(w.sqlRecolhimentos().contains(QStringLiteral("AND sm.sm_ano >= :p_anoini AND sm.sm_ano <= :p_anofim")),
              !ini.isEmpty());
     // Shown as the grid's titles say.
-    QCOMPARE(w.DBGridRecolhimentos->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral(" Juros"));
-    for (const QString &mes : coluna(w.DBGridRecolhimentos, 4))
+    QCOMPARE(t.DBGridRecolhimentos->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral(" Juros"));
+    for (const QString &mes : coluna(t.DBGridRecolhimentos, 4))
         QCOMPARE(mes.size(), 2);
 }
 
@@ -212,26 +248,27 @@ void tst_ConsultaDeclaracoes::recusas()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
     // An earlier search that found rows.
     informarCnpj(w, kAlfa);
     w.consultar();
-    QCOMPARE(w.DBGridRecolhimentos->model()->rowCount(), 4);
+    QCOMPARE(t.DBGridRecolhimentos->model()->rowCount(), 4);
     Mensagens::limparRegistro();
 
-    w.MskEdtCNPJ->setText(cnpj);
-    w.LblEdtPeriodoIni->setText(ini);
-    w.LblEdtPeriodoFim->setText(fim);
+    t.MskEdtCNPJ->setText(cnpj);
+    t.LblEdtPeriodoIni->setText(ini);
+    t.LblEdtPeriodoFim->setText(fim);
     w.consultar();
     verificarCaixa(titulo, texto);
     QCOMPARE(w.focusWidget()->objectName(), foco);
-    QCOMPARE(w.LblRazaoSocial->text().isEmpty(), limpa);
+    QCOMPARE(t.LblRazaoSocial->text().isEmpty(), limpa);
     if (texto.startsWith(QStringLiteral("É necessário informar o CNPJ")))
         return;   // the first check leaves what was there
-    QCOMPARE(w.DBGridRecolhimentos->model()->rowCount(), 0);
-    QVERIFY(!w.BtnImprimir->isEnabled());
-    QCOMPARE(w.GrpBxResumo->title(), QString());
-    QCOMPARE(w.LblVrTotalRecolhido->text(), QString());
+    QCOMPARE(t.DBGridRecolhimentos->model()->rowCount(), 0);
+    QVERIFY(!t.BtnImprimir->isEnabled());
+    QCOMPARE(t.GrpBxResumo->title(), QString());
+    QCOMPARE(t.LblVrTotalRecolhido->text(), QString());
 }
 
 void tst_ConsultaDeclaracoes::saidaDoCnpj_data()
@@ -257,27 +294,28 @@ void tst_ConsultaDeclaracoes::saidaDoCnpj()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
-    w.LblEdtPeriodoIni->setText(QStringLiteral("2008"));
-    w.LblEdtPeriodoFim->setText(QStringLiteral("2009"));
+    t.LblEdtPeriodoIni->setText(QStringLiteral("2008"));
+    t.LblEdtPeriodoFim->setText(QStringLiteral("2009"));
     w.consultar();
-    QVERIFY(w.BtnImprimir->isEnabled());
+    QVERIFY(t.BtnImprimir->isEnabled());
 
     informarCnpj(w, cnpj);
     if (mensagem.isEmpty()) {
         QVERIFY(Mensagens::registro().isEmpty());
     } else {
         verificarCaixa(QStringLiteral("Atenção"), mensagem);
-        QTRY_COMPARE(w.focusWidget(), w.MskEdtCNPJ);
+        QTRY_COMPARE(w.focusWidget(), t.MskEdtCNPJ);
     }
-    QCOMPARE(w.LblRazaoSocial->text(), razao);
+    QCOMPARE(t.LblRazaoSocial->text(), razao);
     // Every way out closes the list; only a registered company keeps years and printing.
-    QCOMPARE(w.DBGridRecolhimentos->model()->rowCount(), 0);
-    QCOMPARE(w.LblVrTotalRecolhido->text(), QString());
+    QCOMPARE(t.DBGridRecolhimentos->model()->rowCount(), 0);
+    QCOMPARE(t.LblVrTotalRecolhido->text(), QString());
     const bool registrada = mensagem.isEmpty() && !cnpj.isEmpty();
-    QCOMPARE(w.LblEdtPeriodoIni->text().isEmpty(), !registrada);
-    QCOMPARE(w.BtnImprimir->isEnabled(), registrada);
+    QCOMPARE(t.LblEdtPeriodoIni->text().isEmpty(), !registrada);
+    QCOMPARE(t.BtnImprimir->isEnabled(), registrada);
 }
 
 void tst_ConsultaDeclaracoes::ordenarPorTitulo()
@@ -285,20 +323,21 @@ void tst_ConsultaDeclaracoes::ordenarPorTitulo()
     TestDb db;
     povoar(db);
     TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
     w.consultar();
 
-    QHeaderView *h = w.DBGridRecolhimentos->horizontalHeader();
+    QHeaderView *h = t.DBGridRecolhimentos->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(9) + 5, h->height() / 2));
-    QCOMPARE(coluna(w.DBGridRecolhimentos, 9).join(u'|'), QStringLiteral("50,00|200,00|304,49|1.030,01"));
-    QCOMPARE(w.DBGridRecolhimentos->tituloMarcado(), 9);
+    QCOMPARE(coluna(t.DBGridRecolhimentos, 9).join(u'|'), QStringLiteral("50,00|200,00|304,49|1.030,01"));
+    QCOMPARE(t.DBGridRecolhimentos->tituloMarcado(), 9);
     QVERIFY(w.sqlRecolhimentos().endsWith(QStringLiteral("ORDER BY SM_VRAUT")));
-    QCOMPARE(w.LblVrTotalRecolhido->text(), QStringLiteral("1.584,50"));
+    QCOMPARE(t.LblVrTotalRecolhido->text(), QStringLiteral("1.584,50"));
 
     // A new search puts the titles back.
     w.consultar();
-    QCOMPARE(w.DBGridRecolhimentos->tituloMarcado(), -1);
+    QCOMPARE(t.DBGridRecolhimentos->tituloMarcado(), -1);
 }
 
 void tst_ConsultaDeclaracoes::imprimir()
@@ -311,10 +350,11 @@ void tst_ConsultaDeclaracoes::imprimir()
     QVERIFY(img.save(logo));
     povoar(db, logo);
     TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
     informarCnpj(w, kAlfa);
-    w.LblEdtPeriodoIni->setText(QStringLiteral("2007"));
-    w.LblEdtPeriodoFim->setText(QStringLiteral("2009"));
+    t.LblEdtPeriodoIni->setText(QStringLiteral("2007"));
+    t.LblEdtPeriodoFim->setText(QStringLiteral("2009"));
     w.consultar();
 
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);

@@ -40,6 +40,11 @@ void povoar(TestDb &db, bool comParametros = true)
                 + QLatin1String(l));
 }
 
+DateEdit *data(QWidget &w, const char *nome)
+{
+    return JanelaTeste::achar<DateEdit>(w, QString::fromLatin1(nome));
+}
+
 QString textoPdf(const QString &arquivo)
 {
     QProcess p;
@@ -115,12 +120,12 @@ void tst_ResumoMovto::recusas()
     TestDb db;
     TfrmRelatResumoMovto w(db.trans());
     QVERIFY(JanelaTeste::mostrarEEsperar(w));
-    w.DtEdtPeriodoIni->setText(ini);
-    w.DtEdtPeriodoFim->setText(fim);
-    QTest::mouseClick(w.BtnImprimir, Qt::LeftButton);
+    data(w, "DtEdtPeriodoIni")->setText(ini);
+    data(w, "DtEdtPeriodoFim")->setText(fim);
+    QTest::mouseClick(JanelaTeste::achar<QPushButton>(w, QStringLiteral("BtnImprimir")), Qt::LeftButton);
     QCOMPARE(Mensagens::registro().size(), 1);
     QVERIFY(JanelaTeste::conferirCaixa(QStringLiteral("Atenção"), texto, Icone::Erro));
-    QCOMPARE(w.focusWidget(), focoNoFinal ? w.DtEdtPeriodoFim : w.DtEdtPeriodoIni);
+    QCOMPARE(w.focusWidget(), data(w, focoNoFinal ? "DtEdtPeriodoFim" : "DtEdtPeriodoIni"));
     QVERIFY(Visualizacao::exibidos().isEmpty());
 }
 
@@ -172,8 +177,8 @@ void tst_ResumoMovto::relatorio()
     TestDb db;
     povoar(db);
     TfrmRelatResumoMovto w(db.trans());
-    w.DtEdtPeriodoIni->setText(QStringLiteral("01/04/2024"));
-    w.DtEdtPeriodoFim->setText(QStringLiteral("30/04/2024"));
+    data(w, "DtEdtPeriodoIni")->setText(QStringLiteral("01/04/2024"));
+    data(w, "DtEdtPeriodoFim")->setText(QStringLiteral("30/04/2024"));
     w.imprimir();
     QVERIFY(Mensagens::registro().isEmpty());
     QCOMPARE(Visualizacao::exibidos().size(), 1);
@@ -202,8 +207,8 @@ void tst_ResumoMovto::semMovimentoNemParametros()
     TestDb db;
     povoar(db, false);
     TfrmRelatResumoMovto w(db.trans());
-    w.DtEdtPeriodoIni->setText(QStringLiteral("01/01/2020"));
-    w.DtEdtPeriodoFim->setText(QStringLiteral("01/01/2020"));
+    data(w, "DtEdtPeriodoIni")->setText(QStringLiteral("01/01/2020"));
+    data(w, "DtEdtPeriodoFim")->setText(QStringLiteral("01/01/2020"));
     w.imprimir();
     // The message, then the report all the same.
     QCOMPARE(Mensagens::registro().size(), 1);
