@@ -1,8 +1,11 @@
 #include "app/Janelas.h"
 
+#include "data/UDM.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
+#include "collections/UConsultaDeclaracoes.h"
 #include "collections/UImportarDados.h"
+#include "collections/URelatResumoMovto.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
@@ -14,4 +17,12 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
+    principal.registrarJanela("Consultadeclaraes1", [](QWidget *pai) {
+        TfrmConsultaDeclaracoes janela(DM->Trans, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("ResumodeMovimento1", [](QWidget *pai) {
+        TfrmRelatResumoMovto janela(DM->Trans, pai);
+        janela.exec();
+    });
 }

@@ -85,8 +85,22 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("exportar-febraban"),
          QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]\n                             gera o arquivo Febraban da data contábil"),
          cmdExportarFebraban},
+        {QStringLiteral("relatorio-recolhimentos"),
+         QStringLiteral("relatorio-recolhimentos --cnpj CNPJ [--ano-inicial AAAA --ano-final AAAA] --pdf ARQUIVO\n                             relatório dos recolhimentos de uma empresa em PDF"),
+         cmdRelatorioRecolhimentos, true},
+        {QStringLiteral("resumo-movimento"),
+         QStringLiteral("resumo-movimento --inicio DD/MM/AAAA --fim DD/MM/AAAA --pdf ARQUIVO\n                             resumo do movimento por data contábil em PDF"),
+         cmdResumoMovimento, true},
     };
     return comandos;
+}
+
+bool comandoDesenha(const QStringList &args)
+{
+    for (const ComandoCli &c : comandosCli())
+        if (!args.isEmpty() && c.nome == args.first())
+            return c.desenha;
+    return false;
 }
 
 namespace {

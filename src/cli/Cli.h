@@ -45,7 +45,11 @@ struct ComandoCli
     QString nome;
     QString uso;       // one line for --help
     std::function<int(CliContexto &)> executar;
+    bool desenha = false;   // paints a report: needs fonts, so a GUI application
 };
+
+// True when the command line's command paints (the program then starts with fonts).
+bool comandoDesenha(const QStringList &args);
 
 // Every command, in the order --help lists them.
 const QList<ComandoCli> &comandosCli();
@@ -60,3 +64,5 @@ int cmdUsuario(CliContexto &c);
 extern FILE *entradaSenhaCli;
 int cmdImportarRetorno(CliContexto &c);
 int cmdExportarFebraban(CliContexto &c);
+int cmdRelatorioRecolhimentos(CliContexto &c);
+int cmdResumoMovimento(CliContexto &c);

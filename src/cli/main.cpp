@@ -4,11 +4,24 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A report needs the font database; it never shows a window, so no display either.
+    QStringList brutos;
+    for (int i = 1; i < argc; ++i)
+        brutos << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> aplicacao;
+    if (comandoDesenha(brutos)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        aplicacao = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        aplicacao = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *aplicacao;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Ctrl+C or a kill: the client has already rolled back and closed the database.
     Database::setTerminationHandler([] { std::_Exit(130); });
