@@ -4,6 +4,10 @@
 #include "common/Mensagens.h"
 #include "db/FbError.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 Aplicacao::Aplicacao(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -30,4 +34,21 @@ void Aplicacao::relatarErro(const QString &texto)
 {
     Mensagens::mostrar(activeWindow(), QStringLiteral("Simples Nacional"), texto,
                        Mensagens::Icone::Erro, QMessageBox::Ok);
+}
+
+bool Aplicacao::carregarTraducoes()
+{
+    auto *traducao = new QTranslator(qApp);
+    const QString nome = QStringLiteral("qtbase_pt_BR");
+    // Qt's own folder, else a "translations" folder beside the executable.
+    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath()
+                                     + QStringLiteral("/translations")}) {
+        if (traducao->load(nome, pasta)) {
+            QCoreApplication::installTranslator(traducao);
+            return true;
+        }
+    }
+    delete traducao;
+    return false;
 }

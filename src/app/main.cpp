@@ -45,6 +45,7 @@ int main(int argc, char **argv)
 
     Aplicacao app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Aplicacao::carregarTraducoes();
 
     auto dm = std::make_unique<TDM>();
     DM = dm.get();
