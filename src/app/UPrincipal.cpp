@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -384,9 +385,26 @@ void TfrmPrincipal::primeiraAtivacao()
     }
 }
 
+QString TfrmPrincipal::calculadoraDoSistema(const QStringList &pastas)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(pastas);
+    return QStringLiteral("calc");
+#else
+    // "calc" is a console program here: the first graphical calculator installed.
+    for (const char *nome : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk"}) {
+        const QString caminho = QStandardPaths::findExecutable(QString::fromLatin1(nome), pastas);
+        if (!caminho.isEmpty())
+            return caminho;
+    }
+    return {};
+#endif
+}
+
 void TfrmPrincipal::executarCalculadora()
 {
-    if (!QProcess::startDetached(m_calculadora, {}))
+    const QString programa = m_calculadora.isEmpty() ? calculadoraDoSistema() : m_calculadora;
+    if (programa.isEmpty() || !QProcess::startDetached(programa, {}))
         Mensagens::mostrar(this, QStringLiteral("Erro"),
                            QStringLiteral("Não foi possível executar a calculadora."),
                            Mensagens::Icone::Erro, QMessageBox::Ok);

@@ -44,6 +44,7 @@ private slots:
     void naoDepoisEscPerguntaDeNovo();
     void janelasRegistradas();
     void calculadoraAusente();
+    void calculadoraDoSistema();
     void trazerParaFrenteRestaura();
     void falhaDeConexao_data();
     void falhaDeConexao();
@@ -399,6 +400,27 @@ void tst_Principal::calculadoraAusente()
     QCOMPARE(caixa.titulo, QStringLiteral("Erro"));
     QCOMPARE(caixa.texto, QStringLiteral("Não foi possível executar a calculadora."));
     QCOMPARE(caixa.icone, Mensagens::Icone::Erro);
+}
+
+void tst_Principal::calculadoraDoSistema()
+{
+#ifdef Q_OS_WIN
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema(), QStringLiteral("calc"));
+#else
+    QTemporaryDir pasta;
+    const auto criar = [&](const char *nome) {
+        QFile f(QDir(pasta.path()).filePath(QString::fromLatin1(nome)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    };
+    // The console "calc" is never taken.
+    criar("calc");
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema({pasta.path()}), QString());
+    criar("galculator");
+    criar("kcalc");
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema({pasta.path()}),
+             QDir(pasta.path()).filePath(QStringLiteral("kcalc")));
+#endif
 }
 
 void tst_Principal::trazerParaFrenteRestaura()
