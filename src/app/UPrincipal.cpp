@@ -136,6 +136,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     centro->setObjectName(QStringLiteral("PnlCentro"));
     setCentralWidget(centro);
     centro->installEventFilter(this);
+    // Hints of the controls of the windows opened over this one reach panel 3 too: Qt
+    // stops a hint at the edge of its own window.
+    qApp->installEventFilter(this);
     m_ativacao = new PrimeiraAtivacao(this, [this] { primeiraAtivacao(); });
 
     montarMenu();
@@ -465,6 +468,11 @@ void TfrmPrincipal::keyPressEvent(QKeyEvent *e)
 
 bool TfrmPrincipal::eventFilter(QObject *obj, QEvent *e)
 {
+    if (e->type() == QEvent::StatusTip && obj->isWidgetType()
+        && static_cast<QWidget *>(obj)->window() != this) {
+        definirPainel(3, QLatin1Char(' ') + static_cast<QStatusTipEvent *>(e)->tip());
+        return false;
+    }
     // The identification panel stays in the middle as the window changes size.
     if (obj == centralWidget() && e->type() == QEvent::Resize && m_ativacao->ocorreu())
         centralizarLogotipo();

@@ -5,9 +5,12 @@
 #include "common/Mensagens.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -276,6 +279,16 @@ void tst_Principal::dicaNoPainel3()
     // Nothing under the pointer.
     janela().acao(QStringLiteral("Usuriosdosistema1"))->showStatusText(janela().menuBar());
     QCOMPARE(janela().painel(3), QStringLiteral(" "));
+
+    // A control of a window opened over the main one.
+    QDialog dialogo(&janela());
+    auto *campo = new QLineEdit(&dialogo);
+    campo->setStatusTip(QStringLiteral("Razão social da empresa"));
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    QEnterEvent entrada(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(campo, &entrada);
+    QCOMPARE(janela().painel(3), QStringLiteral(" Razão social da empresa"));
 
     // The hint never takes the bar over the panels.
     QVERIFY(barra->currentMessage().isEmpty());
