@@ -6,6 +6,7 @@
 #include "widgets/MaskEdit.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -211,6 +212,10 @@ void TstEdits::dataPeloCalendario()
     QVERIFY(cal->isVisible());
     QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
     QCOMPARE(cal->window()->windowTitle(), QStringLiteral("Selecione uma data"));
+    // A pop-up has no title bar: the caption shows as its header.
+    auto *titulo = e.findChild<QLabel *>(QStringLiteral("TituloCalendario"));
+    QVERIFY(titulo && titulo->isVisible());
+    QCOMPARE(titulo->text(), QStringLiteral("Selecione uma data"));
     emit cal->clicked(QDate(2025, 1, 31));
     QVERIFY(!cal->isVisible());
     QCOMPARE(e.dateText(), QStringLiteral("31/01/2025"));
