@@ -39,7 +39,8 @@ public:
         escondido->hide();
         combo->addItems({QStringLiteral("AC"), QStringLiteral("AL")});
         combo->setEditable(true);
-        botao->setAutoDefault(true);
+        // As in the windows: Enter in an edit must not press it.
+        botao->setAutoDefault(false);
     }
 
     QLineEdit *edt1 = new QLineEdit;
@@ -364,6 +365,8 @@ void TstEdits::enterEmBotaoClica()
     j.botao->setFocus();
     QTest::keyClick(j.botao, Qt::Key_Return);
     QCOMPARE(clicado.size(), 1);
+    QTest::keyClick(j.botao, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clicado.size(), 2);
     QCOMPARE(QApplication::focusWidget(), j.botao);
 }
 
