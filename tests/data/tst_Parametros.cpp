@@ -492,11 +492,24 @@ void tst_Parametros::seletorDePasta()
     QVERIFY(q.isVisible());
     QCOMPARE(q.pasta(), QString());
 
-    // Nothing selected at all.
+    // No folder of its own: the home is offered first, then the root, and the home is
+    // where the picker opens.
     TfrmPastaPadraoRet r{QString()};
     r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    const QAbstractItemModel *arvore = r.TreePastas->model();
+    QVERIFY(arvore->rowCount() >= 2);
+    QVERIFY(arvore->index(0, 0).data().toString().contains(QDir::toNativeSeparators(QDir::homePath())));
+    QCOMPARE(arvore->index(1, 0).data().toString(), QDir::toNativeSeparators(QDir::rootPath()));
+    QCOMPARE(r.pastaSelecionada(), QDir::toNativeSeparators(QDir::homePath()));
+
+    // Ok with nothing chosen leaves the value as it was, without a message.
+    r.TreePastas->setCurrentIndex(QModelIndex());
+    Mensagens::limparRegistro();
     r.BtnOk->click();
-    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Caminho inválido."));
+    QCOMPARE(r.result(), int(QDialog::Rejected));
+    QCOMPARE(r.pasta(), QString());
+    QVERIFY(Mensagens::registro().isEmpty());
 }
 
 QTEST_MAIN(tst_Parametros)
