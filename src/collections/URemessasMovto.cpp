@@ -485,7 +485,7 @@ void TfrmRemessasMovto::excluir()
         return;
     const Value chave = m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"));
     const QString numero = chave.asString();
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir a remessa nº ") + numero
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente excluir a remessa nº ") + numero
                                         + QStringLiteral(" de ")
                                         + textoData(m_remessas->value(linha, QStringLiteral("SR_DTGERACAO")))
                                         + QStringLiteral(" e todo o seu movimento?")))

@@ -732,7 +732,7 @@ void TfrmCadEmpresas::excluir()
     // A result emptied by earlier deletions has nothing left to delete.
     if (m_atual < 0)
         return;
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o registro?")))
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente excluir o registro?")))
         return;
     try {
         m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));

@@ -553,6 +553,7 @@ void tst_RemessasMovto::excluirRecusado()
 
     QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Confirmação"));
+    QCOMPARE(Mensagens::ultima().padrao, Botao::No);   // Enter keeps the remittance
     QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("1,2,3"));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_remessa")), 3);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_movimento")), 6);

@@ -509,6 +509,7 @@ void tst_CadEmpresa::excluir()
     const auto caixas = Mensagens::registro();
     QCOMPARE(caixas.first().texto, QStringLiteral("Deseja realmente excluir o registro?"));
     QCOMPARE(caixas.first().icone, Icone::Pergunta);
+    QCOMPARE(caixas.first().padrao, QMessageBox::No);   // Enter keeps the company
     if (mensagem.isEmpty()) {
         QCOMPARE(caixas.size(), 1);
     } else {
