@@ -238,6 +238,8 @@ void TfrmImportarDados::processar()
                 ProgressBar1->avancar(i);
         });
     } catch (...) {
+        // Nothing was imported: the bar must not show a part done.
+        ProgressBar1->zerar();
         encerrarProcessamento();
         throw;
     }

@@ -348,6 +348,7 @@ void tst_UImportarDados::falhaNoMeioNaoGrava()
     j.clicarProcessar();
 
     confereCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.", Mensagens::Icone::Erro);
+    QCOMPARE(j.progresso->value(), 0);
     j.db.trans().commit();
     QCOMPARE(j.remessas(), 0);
     QCOMPARE(j.movimentos(), 0);
