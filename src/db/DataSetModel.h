@@ -38,6 +38,9 @@ public:
     int findRow(const QString &field, const Value &v) const;
 
     static QString formatValue(const Value &v, ColumnSpec::Formato formato);
+    // The widest value a column of this format shows in practice ("999.999.999,99", a
+    // masked CNPJ, dd/mm/yyyy, a 7-digit count); empty for text, which has no such value.
+    static QString amostraLarga(ColumnSpec::Formato formato);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

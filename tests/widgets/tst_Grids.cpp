@@ -68,6 +68,7 @@ private slots:
     void modeloColunasELinhas();
 
     void gridLargurasETitulos();
+    void gridLargurasCabemNaFonte();
     void gridMarcaTitulo();
     void gridLinhaAlternada();
     void gridLinhaAtualSegueAsLinhas();
@@ -161,8 +162,9 @@ void TstGrids::gridLargurasETitulos()
     QVERIFY(grade.mostrar());
     DataGrid &g = grade.g;
 
-    QCOMPARE(g.columnWidth(0), 55);
-    QCOMPARE(g.columnWidth(2), 120);
+    // Widths asked for are kept where the font needs no more.
+    QCOMPARE(g.columnWidth(2), qMax(120, g.larguraPadrao(2)));
+    QCOMPARE(g.columnWidth(0), g.larguraPadrao(0));
     QCOMPARE(g.editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(g.selectionBehavior(), QAbstractItemView::SelectRows);
 
@@ -176,6 +178,45 @@ void TstGrids::gridLargurasETitulos()
     // The click only reports: the window decides whether to sort and mark.
     QCOMPARE(g.tituloMarcado(), -1);
     QCOMPARE(g.linhaAtual(), 0);
+}
+
+// Default widths fit the title and the widest value of the column's kind in the grid's
+// own font, whatever the font; a width asked for is the minimum.
+void TstGrids::gridLargurasCabemNaFonte()
+{
+    const QVector<ColumnSpec> specs{
+        {QStringLiteral("C"), QStringLiteral("CNPJ"), 110, Qt::AlignLeft | Qt::AlignVCenter, Formato::Cnpj},
+        {QStringLiteral("V"), QStringLiteral("Principal"), 60, Qt::AlignRight | Qt::AlignVCenter, Formato::Moeda},
+        {QStringLiteral("Q"), QStringLiteral("Registros"), 30, Qt::AlignRight | Qt::AlignVCenter, Formato::Inteiro},
+        {QStringLiteral("D"), QStringLiteral("Data"), 40, Qt::AlignLeft | Qt::AlignVCenter, Formato::Data},
+        {QStringLiteral("T"), QStringLiteral("Cód. Empresa"), 20},
+        {QStringLiteral("N"), QStringLiteral("Nº"), 200},
+    };
+    const QStringList valores{QStringLiteral("86.756.508/8901-23"), QStringLiteral("999.999.999,99"),
+                              QStringLiteral("2000000"), QStringLiteral("13/03/2024"), QString(), QString()};
+
+    for (int pontos : {9, 14}) {
+        DataSetModel m;
+        m.setColumns(specs);
+        DataGrid g;
+        QFont fonte = g.font();
+        fonte.setPointSize(pontos);
+        g.setFont(fonte);
+        g.horizontalHeader()->setFont(fonte);
+        g.setModel(&m);
+        const QFontMetrics fm(g.font());
+        const QFontMetrics fmTitulo(g.horizontalHeader()->font());
+        for (int c = 0; c < specs.size(); ++c) {
+            const QString caso = QStringLiteral("%1 pt, %2").arg(pontos).arg(specs[c].title);
+            const int largura = g.columnWidth(c);
+            QVERIFY2(largura >= specs[c].width, qPrintable(caso));
+            QVERIFY2(largura >= fmTitulo.horizontalAdvance(specs[c].title) + 8, qPrintable(caso));
+            if (!valores[c].isEmpty())
+                QVERIFY2(largura >= fm.horizontalAdvance(valores[c]) + 6, qPrintable(caso));
+        }
+        // Nothing wider is needed there: the width asked for stands.
+        QCOMPARE(g.columnWidth(5), 200);
+    }
 }
 
 void TstGrids::gridMarcaTitulo()
