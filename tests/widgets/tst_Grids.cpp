@@ -408,6 +408,11 @@ void TstGrids::painelDeStatus()
     QCOMPARE(sb.texto(0), QStringLiteral(" Data: 01/02/2024"));
     QCOMPARE(sb.texto(7), QString());
     QCOMPARE(sb.painel(1)->width(), 115);
+    // A panel given its widest text fits it in the font in use; the width is the minimum.
+    const QString amostra = QStringLiteral(" 9999999 registro(s)");
+    const int largo = sb.adicionarPainel(40, Qt::AlignLeft | Qt::AlignVCenter, amostra);
+    QVERIFY(sb.painel(largo)->contentsRect().width() >= sb.painel(largo)->fontMetrics().horizontalAdvance(amostra));
+    QCOMPARE(sb.painel(sb.adicionarPainel(300, Qt::AlignLeft, QStringLiteral("x")))->width(), 300);
 
     auto *barra = new StatusProgress;
     sb.setWidgetDoPainel(2, barra);
