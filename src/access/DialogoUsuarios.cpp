@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -219,7 +220,6 @@ QWidget *DialogoUsuarios::montarPaginaGrupos()
                                QStringLiteral("Nome")});
     m_arvore->setItemDelegateForColumn(kColNivel, new DelegadoNivel(m_arvore));
     m_arvore->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_arvore->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_arvore->setToolTip(QStringLiteral("Nível 0: a entrada fica oculta e desabilitada; "
                                         "acima de 0: visível e habilitada"));
     if (m_menu)
@@ -245,6 +245,21 @@ QWidget *DialogoUsuarios::montarPaginaGrupos()
     connect(m_spnPadrao, &QSpinBox::valueChanged, this, &DialogoUsuarios::nivelPadraoAlterado);
     connect(m_edtGrupo, &QLineEdit::textEdited, this, [this] { m_grupoAlterado = true; });
     return pagina;
+}
+
+void DialogoUsuarios::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // Every caption is read whole ("Remessas do movimento", the PGDAS submenu): the tree is
+    // never narrower than its columns' contents in the font in use, known once polished.
+    // The last column (the entry's inner name) takes what is left.
+    int largura = 0;
+    for (int c = 0; c < m_arvore->columnCount(); ++c) {
+        m_arvore->resizeColumnToContents(c);
+        largura += m_arvore->columnWidth(c);
+    }
+    m_arvore->setMinimumWidth(largura + 2 * m_arvore->frameWidth()
+                              + m_arvore->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 }
 
 void DialogoUsuarios::montarArvore(QTreeWidgetItem *pai, const QList<QAction *> &acoes)
