@@ -39,6 +39,10 @@ bool confirmar(QWidget *pai, const QString &texto, const QString &titulo = QStri
 bool confirmarExclusao(QWidget *pai, const QString &texto,
                        const QString &titulo = QStringLiteral("Confirmação"));
 
+// The program's error report: captioned "Simples Nacional", error icon, the error's own
+// text. The application's last-resort handler and every window's boundary use it.
+void relatarErro(QWidget *pai, const QString &texto);
+
 // "\r" as a line break for display.
 QString paraExibir(const QString &texto);
 
