@@ -581,7 +581,9 @@ void TfrmParametros::cancelar()
 
 bool TfrmParametros::podeFechar()
 {
-    if (sessao().ParametrosPeloMenu)
+    // Once the program has been asked to end, its closing of every window must not ask
+    // again: that question's Yes could not keep the program running.
+    if (sessao().ParametrosPeloMenu || Encerramento::pedido())
         return true;
     if (Mensagens::confirmar(this, QStringLiteral("É necessário cadastrar os parâmetros do sistema.\r"
                                                   "Caso não seja cadastrado, o sistema será finalizado."

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -83,6 +84,8 @@ private slots:
     void fecharNoPrimeiroUso();
     void cancelar_data();
     void cancelar();
+    void saidaDoPrimeiroUsoNaoPerguntaDeNovo_data();
+    void saidaDoPrimeiroUsoNaoPerguntaDeNovo();
     void seletorDePasta();
 
 private:
@@ -463,6 +466,47 @@ void tst_Parametros::cancelar()
     const int caixas = Mensagens::registro().size();
     QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F9);
     QCOMPARE(Mensagens::registro().size(), caixas);
+}
+
+// Leaving the first-run registration ends the program through the application's real
+// quit, which closes every window: the window must not ask its close question again.
+void tst_Parametros::saidaDoPrimeiroUsoNaoPerguntaDeNovo_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<Botao>("resposta");
+    QTest::newRow("F9 e Sim") << int(Qt::Key_F9) << Botao::Yes;
+    QTest::newRow("Esc e Não") << int(Qt::Key_Escape) << Botao::No;
+}
+
+void tst_Parametros::saidaDoPrimeiroUsoNaoPerguntaDeNovo()
+{
+    QFETCH(int, tecla);
+    QFETCH(Botao, resposta);
+    TestDb db;
+    sessao().ParametrosPeloMenu = false;
+    TfrmParametros w;
+
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(QTest::qWaitFor([&] { return w.carregado(); }, 5000));
+            Mensagens::programarRespostas({resposta});
+            QTest::keyClick(w.LblEdtRazaoSocial, Qt::Key(tecla));
+        });
+        w.exec();
+    });
+    // Should the quit be refused, the loop would run forever.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limite.start(5000);
+    const int codigo = QCoreApplication::exec();
+    limite.stop();
+
+    QCOMPARE(codigo, 0);
+    QVERIFY(Encerramento::pedido());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(Mensagens::registro().size(), 1);
+    QCOMPARE(db.scalar("select count(*) from controle"), 0);
 }
 
 void tst_Parametros::seletorDePasta()
