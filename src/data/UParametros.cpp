@@ -625,6 +625,12 @@ void TfrmParametros::verificarCnpj()
     m_verificandoCnpj = true;
     if (!U_Funcoes::ValidaCNPJ(semSeparadores(MskEdtCNPJ))) {
         Mensagens::erro(this, kAtencao, QStringLiteral("CNPJ inválido."));
+        // Left by a click on the other tab: back to the field's page, or the focus
+        // would stay on a hidden field.
+        for (int i = 0; i < PageControl1->count(); ++i) {
+            if (PageControl1->widget(i)->isAncestorOf(MskEdtCNPJ))
+                PageControl1->setCurrentIndex(i);
+        }
         MskEdtCNPJ->setFocus();
     }
     m_verificandoCnpj = false;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,6 +326,16 @@ void tst_Parametros::cnpjVerificadoAoSair()
     QTest::keyClick(w->MskEdtCNPJ, Qt::Key_Tab);
     QTest::qWait(20);
     QCOMPARE(Mensagens::registro().size(), 1);
+
+    // Left by a click on the other tab: back on the field's page, the field focused.
+    w->MskEdtCNPJ->setFocus();
+    w->MskEdtCNPJ->setText("11222333000182");
+    QTabBar *abas = w->PageControl1->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    QTRY_COMPARE(Mensagens::registro().size(), 2);
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("CNPJ inválido."));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), w->MskEdtCNPJ);
 }
 
 void tst_Parametros::logotipo()
