@@ -289,6 +289,11 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     ImgLogotipo->setStatusTip(QStringLiteral("Logotipo da empresa"));
     ImgLogotipo->setAlignment(Qt::AlignCenter);
     ImgLogotipo->setFixedSize(120, 120);
+    // The click target shows where it is and what it does while it holds no picture.
+    ImgLogotipo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    ImgLogotipo->setWordWrap(true);
+    ImgLogotipo->setForegroundRole(QPalette::PlaceholderText);
+    esvaziarLogotipo();
     ImgLogotipo->setCursor(Qt::PointingHandCursor);
     ImgLogotipo->setContextMenuPolicy(Qt::CustomContextMenu);
     new Observador(ImgLogotipo, [this](QEvent *e) {
@@ -435,7 +440,7 @@ void TfrmParametros::preencher(const ParametrosMunicipio &p)
 
     // Only a path is kept; a file that has gone is forgotten, so the next save stores null.
     m_logotipo.clear();
-    ImgLogotipo->clear();
+    esvaziarLogotipo();
     if (!p.logotipo.isEmpty() && QFileInfo::exists(p.logotipo)) {
         m_logotipo = p.logotipo;
         mostrarLogotipo(p.logotipo);
@@ -647,17 +652,23 @@ void TfrmParametros::escolherLogotipo()
         mostrarLogotipo(m_logotipo);
 }
 
+void TfrmParametros::esvaziarLogotipo()
+{
+    ImgLogotipo->clear();
+    ImgLogotipo->setText(QStringLiteral("Clique para escolher o logotipo"));
+}
+
 void TfrmParametros::limparLogotipo()
 {
     m_logotipo.clear();
-    ImgLogotipo->clear();
+    esvaziarLogotipo();
 }
 
 void TfrmParametros::mostrarLogotipo(const QString &arquivo)
 {
     const QPixmap imagem(arquivo);
     if (imagem.isNull()) {
-        ImgLogotipo->clear();
+        esvaziarLogotipo();
         return;
     }
     ImgLogotipo->setPixmap(imagem.scaled(ImgLogotipo->size(), Qt::KeepAspectRatio,

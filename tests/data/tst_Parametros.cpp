@@ -350,6 +350,9 @@ void tst_Parametros::logotipo()
     auto w = abrir();
     w->LblEdtExercicio->setText("2026");
     w->LblEdtRazaoSocial->setText("P");
+    // Empty, the click target is framed and says what it is for.
+    QVERIFY(w->ImgLogotipo->frameShape() != QFrame::NoFrame);
+    QCOMPARE(w->ImgLogotipo->text(), QStringLiteral("Clique para escolher o logotipo"));
 
     Dialogos::limparRegistro();
     Dialogos::programarRespostas({a});
@@ -371,6 +374,7 @@ void tst_Parametros::logotipo()
 
     w->findChild<QAction *>("Limpar1")->trigger();
     QVERIFY(w->ImgLogotipo->pixmap().isNull());
+    QCOMPARE(w->ImgLogotipo->text(), QStringLiteral("Clique para escolher o logotipo"));
     Mensagens::programarRespostas({Botao::Yes});
     w->BtnSalvar->click();
     QVERIFY(Linha(db).nulo("ct_logotipo"));
