@@ -55,6 +55,9 @@ const QString kDicaValorParcto = QStringLiteral(
     "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
     "arquivo febraban");
 
+// A long municipality's name, 60 characters: what the name field must show whole.
+const QString kRazaoLonga = QStringLiteral("PREFEITURA MUNICIPAL DE SAO JOAO DA BOA VISTA DO SUL MINEIRO");
+
 // A label above its field, the way the forms have always laid them out.
 template <class Campo>
 Campo *rotulado(QGridLayout *g, int linha, int coluna, int colunas, Campo *campo,
@@ -140,7 +143,8 @@ TfrmParametros::TfrmParametros(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     montarTela();
-    setFixedSize(642, 405);
+    // The size laid out for narrower fonts is the minimum: the fields must fit their values.
+    setFixedSize(sizeHint().expandedTo(QSize(642, 405)));
 }
 
 TfrmParametros::~TfrmParametros() = default;
@@ -218,6 +222,9 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtRazaoSocial = rotulado(gd, 0, 1, 4, new UpperLineEdit(dados), QStringLiteral("LblEdtRazaoSocial"),
                                  QStringLiteral("Razão Social"), QStringLiteral("Razão social da empresa"));
     LblEdtRazaoSocial->setMaxLength(60);
+    // Room for a long municipality's name (60 characters) in the font in use.
+    LblEdtRazaoSocial->setMinimumWidth(
+        LblEdtRazaoSocial->fontMetrics().horizontalAdvance(kRazaoLonga) + 12);
     LblEdtSigla = rotulado(gd, 0, 5, 1, new UpperLineEdit(dados), QStringLiteral("LblEdtSigla"),
                            QStringLiteral("Sigla"), QStringLiteral("Sigla da empresa"));
     LblEdtSigla->setMaxLength(4);
@@ -420,6 +427,7 @@ void TfrmParametros::preencher(const ParametrosMunicipio &p)
     auto numero = [](const std::optional<int64_t> &v) { return QString::number(v.value_or(0)); };
     LblEdtExercicio->setText(QString::number(p.ano));
     LblEdtRazaoSocial->setText(p.razao);
+    LblEdtRazaoSocial->setCursorPosition(0);   // a long name shows from its start
     LblEdtSigla->setText(p.sigla);
     MskEdtCNPJ->setText(p.cnpj);
     LblEdtCodAtividade->setText(numero(p.atividade));
@@ -543,6 +551,7 @@ void TfrmParametros::incluir()
                                     + QStringLiteral("\r") + QStringLiteral("Razão Social: ")
                                     + LblEdtRazaoSocial->text());
     LblEdtExercicio->setFocus();
+    LblEdtRazaoSocial->setCursorPosition(0);
     sessao().ParametrosPeloMenu = true;
     m_gravados = p;
     emit parametrosGravados(p);
@@ -550,6 +559,7 @@ void TfrmParametros::incluir()
 
 void TfrmParametros::gravados(const ParametrosMunicipio &p)
 {
+    LblEdtRazaoSocial->setCursorPosition(0);
     sessao().carregar(p);
     m_gravados = p;
     emit parametrosGravados(p);

@@ -81,6 +81,7 @@ private slots:
     void letrasNaoEntramNosCodigos();
     void cnpjVerificadoAoSair();
     void logotipo();
+    void razaoSocialLongaInteira();
     void logotipoQueSumiuGravaNulo();
     void fecharNoPrimeiroUso();
     void cancelar_data();
@@ -378,6 +379,27 @@ void tst_Parametros::logotipo()
     Mensagens::programarRespostas({Botao::Yes});
     w->BtnSalvar->click();
     QVERIFY(Linha(db).nulo("ct_logotipo"));
+}
+
+// A 60-character name fits its field in the font in use and shows from its start after a
+// save; the window is never smaller than the size it was laid out with.
+void tst_Parametros::razaoSocialLongaInteira()
+{
+    TestDb db;
+    auto w = abrir();
+    QVERIFY(w->width() >= 642 && w->height() >= 405);
+    const QString razao = QStringLiteral("PREFEITURA MUNICIPAL DE SAO JOAO DA BOA VISTA DO SUL MINEIRO");
+    QCOMPARE(razao.size(), 60);
+    const QFontMetrics fm = w->LblEdtRazaoSocial->fontMetrics();
+    QVERIFY2(w->LblEdtRazaoSocial->width() >= fm.horizontalAdvance(razao) + 8,
+             qPrintable(QString::number(w->LblEdtRazaoSocial->width())));
+
+    w->LblEdtExercicio->setText("2026");
+    w->LblEdtRazaoSocial->setFocus();
+    QTest::keyClicks(w->LblEdtRazaoSocial, razao);
+    w->BtnSalvar->click();
+    QCOMPARE(Linha(db).texto("ct_razao"), razao);
+    QCOMPARE(w->LblEdtRazaoSocial->cursorPosition(), 0);
 }
 
 void tst_Parametros::logotipoQueSumiuGravaNulo()
