@@ -72,6 +72,7 @@ private slots:
     void mestre_data();
     void mestre();
     void arquivoDanificadoNaoAbreNemParaOMestre();
+    void semArquivoDizComoCriarOPrimeiro();
     void gravacaoRecusaArquivoAlteradoPorOutro();
     void gerenciarRecusaSemAdministrador();
     void janelaIncluiUsuarioComSenhaConfirmada();
@@ -270,6 +271,17 @@ void tst_ControleAcesso::mestre()
     } else {
         QCOMPARE(textos(), QStringList{kNegado});
     }
+}
+
+void tst_ControleAcesso::semArquivoDizComoCriarOPrimeiro()
+{
+    QVERIFY(!QFile::exists(arquivo()));
+    ControleAcesso acesso;
+    acesso.setArquivo(arquivo());
+    QVERIFY(!acesso.login("ANA", "X"));
+    QCOMPARE(textos(), QStringList{kNegado + "\r\rNenhum usuário cadastrado: crie o primeiro "
+                                             "administrador com simples-cli usuario adicionar "
+                                             "NOME --admin."});
 }
 
 void tst_ControleAcesso::arquivoDanificadoNaoAbreNemParaOMestre()
