@@ -17,6 +17,9 @@ struct ColumnSpec
     int width = 80;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Formato formato = Formato::Texto;
+    // The widest value a text column holds (a fixed-length code), when its format does
+    // not tell; the grid's default width fits it.
+    QString amostra;
 };
 
 // A read-only table model over fetched rows. It never touches the database: the window

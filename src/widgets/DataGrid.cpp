@@ -140,7 +140,8 @@ int DataGrid::larguraPadrao(int column) const
     const ColumnSpec &spec = m->columnSpecs()[column];
     // The widths asked for were laid out for narrower fonts: they are the minimum.
     int largura = qMax(spec.width, horizontalHeader()->sectionSizeHint(column));
-    const QString amostra = DataSetModel::amostraLarga(spec.formato);
+    const QString amostra = spec.amostra.isEmpty() ? DataSetModel::amostraLarga(spec.formato)
+                                                   : spec.amostra;
     if (!amostra.isEmpty()) {
         // The delegate's text margins on both sides, and the grid line.
         const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

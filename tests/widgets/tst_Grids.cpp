@@ -191,9 +191,12 @@ void TstGrids::gridLargurasCabemNaFonte()
         {QStringLiteral("D"), QStringLiteral("Data"), 40, Qt::AlignLeft | Qt::AlignVCenter, Formato::Data},
         {QStringLiteral("T"), QStringLiteral("Cód. Empresa"), 20},
         {QStringLiteral("N"), QStringLiteral("Nº"), 200},
+        {QStringLiteral("G"), QStringLiteral("Nº guia"), 50, Qt::AlignLeft | Qt::AlignVCenter,
+         Formato::Texto, QString(20, u'0')},
     };
     const QStringList valores{QStringLiteral("86.756.508/8901-23"), QStringLiteral("999.999.999,99"),
-                              QStringLiteral("2000000"), QStringLiteral("13/03/2024"), QString(), QString()};
+                              QStringLiteral("2000000"), QStringLiteral("13/03/2024"), QString(), QString(),
+                              QStringLiteral("00000000000000012375")};
 
     for (int pontos : {9, 14}) {
         DataSetModel m;
