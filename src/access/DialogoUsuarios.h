@@ -37,9 +37,6 @@ public:
     void setGravacao(std::function<void(CadastroUsuarios &)> gravar) { m_gravar = std::move(gravar); }
     const CadastroUsuarios &cadastro() const { return m_cadastro; }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     void montarTela();
     QWidget *montarPaginaUsuarios();
