@@ -19,7 +19,7 @@ struct ColumnSpec
     Formato formato = Formato::Texto;
     // The widest value a text column holds (a fixed-length code), when its format does
     // not tell; the grid's default width fits it.
-    QString amostra;
+    QString amostra = {};
 };
 
 // A read-only table model over fetched rows. It never touches the database: the window
