@@ -1,5 +1,7 @@
 #include "access/CadastroUsuarios.h"
 
+#include "common/ErroSistema.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ QByteArray conteudoAtual(const QString &caminho, bool *existe)
         return {};
     if (!f.open(QIODevice::ReadOnly))
         throw ErroUsuarios(QStringLiteral("Não foi possível ler o arquivo de usuários '%1':\r%2")
-                               .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                               .arg(QDir::toNativeSeparators(caminho), ErroSistema::doArquivo(f)));
     return f.readAll();
 }
 
@@ -75,13 +77,13 @@ void CadastroUsuarios::gravar(const QString &caminho)
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
         throw ErroUsuarios(QStringLiteral("Não foi possível gravar o arquivo de usuários '%1':\r%2")
-                               .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                               .arg(QDir::toNativeSeparators(caminho), ErroSistema::doArquivo(f)));
     // The temporary file gets owner-only permissions before any byte is written.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(json);
     if (!f.commit())
         throw ErroUsuarios(QStringLiteral("Não foi possível gravar o arquivo de usuários '%1':\r%2")
-                               .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                               .arg(QDir::toNativeSeparators(caminho), ErroSistema::doArquivo(f)));
     QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_lido = true;
     m_conteudoLido = json;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -72,6 +73,11 @@ bool ControleAcesso::login(const QString &nome, const QString &senha, QWidget *p
         } else {
             verificarSenhaFicticia(senha);
         }
+        // A new installation: nobody could log in yet; say how the first one is made.
+        if (!QFileInfo::exists(m_arquivo))
+            return recusar(pai, kNegado + QStringLiteral("\r\rNenhum usuário cadastrado: crie o primeiro "
+                                                         "administrador com simples-cli usuario "
+                                                         "adicionar NOME --admin."));
         return recusar(pai, kNegado);
     }
     if (!Senha::confere(senha, u->hash))

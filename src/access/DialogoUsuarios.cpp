@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -197,6 +198,10 @@ QWidget *DialogoUsuarios::montarPaginaGrupos()
     m_lstGrupos = new QListWidget(pagina);
     m_lstGrupos->setObjectName(QStringLiteral("LstGrupos"));
     m_lstGrupos->setMaximumWidth(180);
+    m_lstGrupos->setMinimumWidth(qMin(180, m_lstGrupos->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("ADMINISTRADORES"))
+                                               + 2 * m_lstGrupos->frameWidth()
+                                               + m_lstGrupos->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8));
     l->addWidget(m_lstGrupos);
 
     auto *direita = new QVBoxLayout;
@@ -219,12 +224,21 @@ QWidget *DialogoUsuarios::montarPaginaGrupos()
                                QStringLiteral("Nome")});
     m_arvore->setItemDelegateForColumn(kColNivel, new DelegadoNivel(m_arvore));
     m_arvore->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_arvore->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_arvore->setToolTip(QStringLiteral("Nível 0: a entrada fica oculta e desabilitada; "
                                         "acima de 0: visível e habilitada"));
     if (m_menu)
         montarArvore(nullptr, m_menu->actions());
     m_arvore->expandAll();
+    // Every caption is read whole ("Remessas do movimento", the PGDAS submenu): the tree is
+    // never narrower than its columns' contents in the font in use. The last column (the
+    // entry's inner name) takes what is left.
+    int largura = 0;
+    for (int c = 0; c < m_arvore->columnCount(); ++c) {
+        m_arvore->resizeColumnToContents(c);
+        largura += m_arvore->columnWidth(c);
+    }
+    m_arvore->setMinimumWidth(largura + 2 * m_arvore->frameWidth()
+                              + m_arvore->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     direita->addWidget(m_arvore, 1);
 
     auto *botoes = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "access/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -28,11 +29,32 @@ QString nomeDoUsuario()
 }
 
 SingleInstance::SingleInstance(const QString &titulo, QObject *parent)
-    : QObject(parent), m_nome(nomePara(titulo))
+    : QObject(parent), m_nome(nomePara(titulo)), m_titulo(titulo), m_tela(telaAtual())
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_servidor && m_servidor->isListening())
+        QFile::remove(arquivoTela());
+}
+
+QString SingleInstance::telaAtual()
+{
+    QString tela = qEnvironmentVariable("DISPLAY");
+    if (tela.isEmpty())
+        tela = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString plataforma = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!plataforma.isEmpty() && !plataforma.startsWith(QLatin1String("xcb"))
+        && !plataforma.startsWith(QLatin1String("wayland")))
+        tela = plataforma;
+    return tela;
+}
+
+QString SingleInstance::arquivoTela() const
+{
+    return QDir::temp().filePath(m_nome + QStringLiteral(".tela"));
+}
 
 QString SingleInstance::nomePara(const QString &titulo)
 {
@@ -57,6 +79,20 @@ bool SingleInstance::iniciar()
             socket.write(kPedido);
             socket.waitForBytesWritten(kEspera);
             socket.disconnectFromServer();
+            // The running copy comes forward on its own display: from another one the
+            // user would see nothing happen.
+            QFile registro(arquivoTela());
+            if (registro.open(QIODevice::ReadOnly)) {
+                const QString dela = QString::fromUtf8(registro.readAll()).trimmed();
+                if (dela != m_tela)
+                    m_aviso = QStringLiteral(
+                                  "%1 já está em execução para este usuário em outra tela (%2) "
+                                  "e não pode ser trazido para esta (%3). Use-o naquela tela "
+                                  "ou feche-o lá antes de iniciar aqui.")
+                                  .arg(m_titulo,
+                                       dela.isEmpty() ? QStringLiteral("desconhecida") : dela,
+                                       m_tela.isEmpty() ? QStringLiteral("desconhecida") : m_tela);
+            }
             return false;
         }
     }
@@ -67,7 +103,11 @@ bool SingleInstance::iniciar()
     m_servidor->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_servidor, &QLocalServer::newConnection, this, &SingleInstance::novaConexao);
     // Should listening fail the program still runs; it only loses the guard.
-    m_servidor->listen(m_nome);
+    if (m_servidor->listen(m_nome)) {
+        QFile registro(arquivoTela());
+        if (registro.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            registro.write(m_tela.toUtf8() + '\n');
+    }
     return true;
 }
 

@@ -19,6 +19,13 @@ public:
     // answered and was asked to raise its window.
     bool iniciar();
     QString nomeServidor() const { return m_nome; }
+    // After iniciar() returned false: why the user will not see the running copy come
+    // forward (it runs on another display), for standard error; empty when it will.
+    QString aviso() const { return m_aviso; }
+
+    // The display this copy shows its windows on; set by tests.
+    void definirTela(const QString &tela) { m_tela = tela; }
+    static QString telaAtual();
 
     static QString nomePara(const QString &titulo);
 
@@ -29,6 +36,11 @@ signals:
 private:
     void novaConexao();
 
+    QString arquivoTela() const;
+
     QString m_nome;
+    QString m_titulo;
+    QString m_tela;
+    QString m_aviso;
     QLocalServer *m_servidor = nullptr;
 };

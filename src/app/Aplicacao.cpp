@@ -3,6 +3,10 @@
 #include "common/Mensagens.h"
 #include "common/TextoErro.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 Aplicacao::Aplicacao(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -25,4 +29,21 @@ bool Aplicacao::notify(QObject *receiver, QEvent *event)
 void Aplicacao::relatarErro(const QString &texto)
 {
     Mensagens::relatarErro(activeWindow(), texto);
+}
+
+bool Aplicacao::carregarTraducoes()
+{
+    auto *traducao = new QTranslator(qApp);
+    const QString nome = QStringLiteral("qtbase_pt_BR");
+    // Qt's own folder, else a "translations" folder beside the executable.
+    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath()
+                                     + QStringLiteral("/translations")}) {
+        if (traducao->load(nome, pasta)) {
+            QCoreApplication::installTranslator(traducao);
+            return true;
+        }
+    }
+    delete traducao;
+    return false;
 }

@@ -14,4 +14,9 @@ public:
 
     // The default error report, also for code that catches a failure only to show it.
     static void relatarErro(const QString &texto);
+
+    // Qt's own texts (file dialogs, edit menus) in Brazilian Portuguese, whatever the
+    // system's language. False when the translation file is not installed: those texts
+    // then stay in English and the program works as before.
+    static bool carregarTraducoes();
 };

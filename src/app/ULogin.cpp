@@ -194,12 +194,12 @@ void TfrmLogin::finalizarLogin(const ParametrosMunicipio &p)
 void TfrmLogin::ok()
 {
     if (!m_acesso.login(EdtNomeUsuario->text(), EdtSenha->text(), this)) {
-        if (EdtNomeUsuario->text().isEmpty())
-            EdtNomeUsuario->setFocus();
-        else if (EdtSenha->text().isEmpty())
-            EdtSenha->setFocus();
-        else
-            EdtNomeUsuario->setFocus();
+        QLineEdit *campo = EdtNomeUsuario;
+        if (!EdtNomeUsuario->text().isEmpty() && EdtSenha->text().isEmpty())
+            campo = EdtSenha;
+        // Selected, so what is typed next replaces it instead of being appended.
+        campo->setFocus();
+        campo->selectAll();
         return;
     }
     if (const auto p = lerControle()) {

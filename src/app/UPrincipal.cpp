@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -136,6 +137,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     centro->setObjectName(QStringLiteral("PnlCentro"));
     setCentralWidget(centro);
     centro->installEventFilter(this);
+    // Hints of the controls of the windows opened over this one reach panel 3 too: Qt
+    // stops a hint at the edge of its own window.
+    qApp->installEventFilter(this);
     m_ativacao = new PrimeiraAtivacao(this, [this] { primeiraAtivacao(); });
 
     montarMenu();
@@ -383,9 +387,26 @@ void TfrmPrincipal::primeiraAtivacao()
     }
 }
 
+QString TfrmPrincipal::calculadoraDoSistema(const QStringList &pastas)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(pastas);
+    return QStringLiteral("calc");
+#else
+    // "calc" is a console program here: the first graphical calculator installed.
+    for (const char *nome : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk"}) {
+        const QString caminho = QStandardPaths::findExecutable(QString::fromLatin1(nome), pastas);
+        if (!caminho.isEmpty())
+            return caminho;
+    }
+    return {};
+#endif
+}
+
 void TfrmPrincipal::executarCalculadora()
 {
-    if (!QProcess::startDetached(m_calculadora, {}))
+    const QString programa = m_calculadora.isEmpty() ? calculadoraDoSistema() : m_calculadora;
+    if (programa.isEmpty() || !QProcess::startDetached(programa, {}))
         Mensagens::mostrar(this, QStringLiteral("Erro"),
                            QStringLiteral("Não foi possível executar a calculadora."),
                            Mensagens::Icone::Erro, QMessageBox::Ok);
@@ -446,6 +467,11 @@ void TfrmPrincipal::keyPressEvent(QKeyEvent *e)
 
 bool TfrmPrincipal::eventFilter(QObject *obj, QEvent *e)
 {
+    if (e->type() == QEvent::StatusTip && obj->isWidgetType()
+        && static_cast<QWidget *>(obj)->window() != this) {
+        definirPainel(3, QLatin1Char(' ') + static_cast<QStatusTipEvent *>(e)->tip());
+        return false;
+    }
     // The identification panel stays in the middle as the window changes size.
     if (obj == centralWidget() && e->type() == QEvent::Resize && m_ativacao->ocorreu())
         centralizarLogotipo();

@@ -59,8 +59,11 @@ public:
     // Comes to the front, restored when minimised: a second copy was started.
     void trazerParaFrente();
 
-    // The program started by "Calculadora" ("calc", found through the search path).
+    // The program started by "Calculadora"; empty for the system's own.
     void definirCalculadora(const QString &programa) { m_calculadora = programa; }
+    // The system's calculator: "calc" on Windows; elsewhere the first graphical one found
+    // in the given folders (the search path when none), empty when there is none.
+    static QString calculadoraDoSistema(const QStringList &pastas = {});
 
     // The identification panel (shown by the login).
     QFrame *PnlLogotipo = nullptr;
@@ -89,7 +92,7 @@ private:
     QList<QLabel *> m_paineis;
     QTimer *Timer1 = nullptr;
     Login m_login;
-    QString m_calculadora = QStringLiteral("calc");
+    QString m_calculadora;
     PrimeiraAtivacao *m_ativacao = nullptr;
     bool m_saidaConfirmada = false;
 };

@@ -45,6 +45,7 @@ int main(int argc, char **argv)
 
     Aplicacao app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Aplicacao::carregarTraducoes();
 
     auto dm = std::make_unique<TDM>();
     DM = dm.get();
@@ -57,8 +58,11 @@ int main(int argc, char **argv)
     int codigo = 0;
     {
         SingleInstance instancia(QStringLiteral("Simples Nacional"));
-        // A copy already runs: it was asked to come forward; this one leaves quietly.
+        // A copy already runs: it was asked to come forward; this one leaves, quietly
+        // unless that copy is on another display where the user would not see it.
         if (!instancia.iniciar()) {
+            if (!instancia.aviso().isEmpty())
+                std::fprintf(stderr, "%s\n", instancia.aviso().toLocal8Bit().constData());
             DM = nullptr;
             return 0;
         }

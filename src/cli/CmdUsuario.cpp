@@ -4,6 +4,7 @@
 #include "access/Senha.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -163,6 +164,18 @@ int adicionar(CliContexto &c, const QString &caminho, const QString &nomeDigitad
     cad.gravar(caminho);
     c.mensagem(QStringLiteral("Usuário %1 incluído no grupo %2%3.")
                    .arg(nome, grupo, admin ? QStringLiteral(" como administrador") : QString()));
+    // A group that grants nothing leaves its users with an empty menu: say so now, not
+    // when the user first logs in.
+    const Grupo *g = cad.grupo(grupo);
+    const bool algumAcesso = admin || (g && (g->nivelPadrao > 0
+                                             || std::any_of(g->niveis.cbegin(), g->niveis.cend(),
+                                                            [](int n) { return n > 0; })));
+    if (!algumAcesso)
+        c.mensagem(QStringLiteral("Atenção: o grupo %1 não tem acesso a nenhuma entrada do menu; "
+                                  "ao entrar, %2 verá o menu vazio. Um administrador concede os "
+                                  "níveis de acesso do grupo em Configurações > Usuários do "
+                                  "sistema (ou crie o usuário com --admin).")
+                       .arg(grupo, nome));
     return 0;
 }
 

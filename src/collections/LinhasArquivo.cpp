@@ -1,4 +1,5 @@
 #include "collections/LinhasArquivo.h"
+#include "common/ErroSistema.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
@@ -31,12 +32,12 @@ LinhasArquivo LinhasArquivo::carregar(const QString &caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
-                                     .arg(caminho, f.errorString())
+                                     .arg(caminho, ErroSistema::doArquivo(f))
                                      .toStdString());
     QByteArray dados = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo \"%1\". %2")
-                                     .arg(caminho, f.errorString())
+                                     .arg(caminho, ErroSistema::doArquivo(f))
                                      .toStdString());
     return LinhasArquivo(std::move(dados), caminho);
 }

@@ -80,8 +80,9 @@ TfrmImportarDados::TfrmImportarDados(QWidget *parent)
 
     SBImportar = new StatusBarPanels(this);
     SBImportar->setObjectName(QStringLiteral("SBImportar"));
-    SBImportar->adicionarPainel(103);
-    SBImportar->adicionarPainel(115);
+    SBImportar->adicionarPainel(103, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" Data: 99/99/9999"));
+    SBImportar->adicionarPainel(115, Qt::AlignLeft | Qt::AlignVCenter,
+                                QStringLiteral(" 9999999 registro(s)"));
     SBImportar->adicionarPainel(50);
     ProgressBar1 = new StatusProgress(SBImportar);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -239,6 +240,8 @@ void TfrmImportarDados::processar()
                 ProgressBar1->avancar(i);
         });
     } catch (...) {
+        // Nothing was imported: the bar must not show a part done.
+        ProgressBar1->zerar();
         encerrarProcessamento();
         throw;
     }

@@ -74,10 +74,12 @@ QVector<ColumnSpec> colunasMovimento()
         {QStringLiteral("SM_VRMULTA"), QStringLiteral("Multa"), 80, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRJUROS"), QStringLiteral("Juros"), 80, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRAUT"), QStringLiteral("Valor autenticado"), 120, kDireita, Formato::Moeda},
-        {QStringLiteral("SM_NROAUT"), QStringLiteral("Nº autenticação"), 150, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_NROAUT"), QStringLiteral("Nº autenticação"), 150, kEsquerda, Formato::Texto,
+         QString(30, u'0')},
         {QStringLiteral("SM_BANCO"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
         {QStringLiteral("SM_AGENCIA"), QStringLiteral("Agência"), 55, kCentro, Formato::Texto},
-        {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nº guia"), 130, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nº guia"), 130, kEsquerda, Formato::Texto,
+         QString(20, u'0')},
         {QStringLiteral("SM_VRREC_PSERV"), QStringLiteral("Valor prest. serv."), 115, kDireita, Formato::Moeda},
         {QStringLiteral("SM_ALIQ_ISS"), QStringLiteral("Alíquota ISS"), 85, kDireita, Formato::Texto},
     };
@@ -228,7 +230,7 @@ void TfrmRemessasMovto::montarTela()
 
     StatusBar1 = new StatusBarPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->adicionarPainel(120);
+    StatusBar1->adicionarPainel(120, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" 9999999 remessa(s)"));
     StatusBar1->adicionarPainel(50);
 
     auto *layout = new QVBoxLayout(this);
@@ -475,7 +477,7 @@ void TfrmRemessasMovto::excluir()
         return;
     const Value chave = m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"));
     const QString numero = chave.asString();
-    if (!Mensagens::confirmar(this, TextosRemessas::perguntaExcluir(
+    if (!Mensagens::confirmarExclusao(this, TextosRemessas::perguntaExcluir(
                                         numero, textoData(m_remessas->value(linha, QStringLiteral("SR_DTGERACAO"))))))
         return;
 

@@ -2,7 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QQueue>
+#include <QSplitter>
+#include <QTreeView>
 
 namespace Dialogos {
 
@@ -37,6 +41,30 @@ QString comExtensao(const QString &arquivo, const QString &extensao)
     return arquivo + u'.' + extensao;
 }
 
+// Qt's own dialog opens too narrow for its Portuguese texts ("Computador" in the places,
+// "Data de modificação" over the file list): widened, with room for both.
+void legivel(QFileDialog &dialogo)
+{
+    dialogo.resize(dialogo.sizeHint().expandedTo(QSize(800, 460)));
+    if (auto *locais = dialogo.findChild<QListView *>(QStringLiteral("sidebar"))) {
+        const int largura = qMax(locais->sizeHintForColumn(0) + 24, 150);
+        if (auto *divisor = dialogo.findChild<QSplitter *>(QStringLiteral("splitter")))
+            divisor->setSizes({largura, dialogo.width() - largura});
+    }
+    if (auto *lista = dialogo.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int c = 1; c < lista->header()->count(); ++c)
+            lista->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+}
+
+QString escolhido(QFileDialog &dialogo)
+{
+    legivel(dialogo);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().constFirst();
+}
+
 }
 
 QString abrirArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
@@ -44,7 +72,9 @@ QString abrirArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
 {
     if (estado().teste)
         return respostaDeTeste({QStringLiteral("abrir"), titulo, pasta, filtro});
-    return QFileDialog::getOpenFileName(pai, titulo, pasta, filtro);
+    QFileDialog dialogo(pai, titulo, pasta, filtro);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    return escolhido(dialogo);
 }
 
 QString salvarArquivo(QWidget *pai, const QString &titulo, const QString &arquivoInicial,
@@ -71,16 +101,17 @@ QString salvarArquivo(QWidget *pai, const QString &titulo, const QString &arquiv
             dialogo.selectFile(info.fileName());
         }
     }
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return {};
-    return dialogo.selectedFiles().constFirst();
+    return escolhido(dialogo);
 }
 
 QString escolherPasta(QWidget *pai, const QString &titulo, const QString &pasta)
 {
     if (estado().teste)
         return respostaDeTeste({QStringLiteral("pasta"), titulo, pasta, QString()});
-    return QFileDialog::getExistingDirectory(pai, titulo, pasta);
+    QFileDialog dialogo(pai, titulo, pasta);
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly);
+    return escolhido(dialogo);
 }
 
 void ativarModoTeste()

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 FormBase::FormBase(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -32,6 +34,14 @@ bool FormBase::teclaEsc()
 
 bool FormBase::teclaEnter(QWidget *w)
 {
+    // Enter presses the focused button, whatever its default-button setting (our buttons
+    // are never auto-default, so that Enter in an edit only moves on).
+    if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w)) {
+        auto *botao = static_cast<QAbstractButton *>(w);
+        if (botao->isEnabled())
+            botao->click();
+        return true;
+    }
     const bool edicao = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
                         || qobject_cast<QAbstractSpinBox *>(w);
     if (!edicao)

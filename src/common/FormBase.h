@@ -27,9 +27,9 @@ protected:
     virtual bool podeFechar() { return true; }
     // F1..F12 pressed anywhere in the window; true when handled (the key is eaten).
     virtual bool teclaFuncao(int key) { Q_UNUSED(key); return false; }
-    // Enter/Return pressed on `w`. The default moves on from edits (line edits, masked
-    // and date edits, combos, spin boxes) and returns true; for any other control it
-    // returns false and the control gets the key (a button clicks, a grid signals).
+    // Enter/Return pressed on `w`. The default presses a push or tool button, moves on
+    // from edits (line edits, masked and date edits, combos, spin boxes) and returns true;
+    // for any other control it returns false and the control gets the key (a grid signals).
     // Override to handle Enter on a given control, calling the base for the rest.
     virtual bool teclaEnter(QWidget *w);
     // Esc pressed; the default calls reject().

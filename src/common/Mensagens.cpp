@@ -97,7 +97,7 @@ QMessageBox::StandardButton mostrar(QWidget *pai, const QString &titulo, const Q
 {
     Estado &e = estado();
     if (e.teste) {
-        Caixa c{titulo, texto, icone, botoes, respostaDeTeste(botoes, padrao)};
+        Caixa c{titulo, texto, icone, botoes, respostaDeTeste(botoes, padrao), padrao};
         e.registro.append(c);
         return c.resposta;
     }
@@ -136,6 +136,13 @@ void relatarErro(QWidget *pai, const QString &texto)
 bool confirmar(QWidget *pai, const QString &texto, const QString &titulo)
 {
     return mostrar(pai, titulo, texto, Icone::Pergunta, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool confirmarExclusao(QWidget *pai, const QString &texto, const QString &titulo)
+{
+    return mostrar(pai, titulo, texto, Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No)
            == QMessageBox::Yes;
 }
 

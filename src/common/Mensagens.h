@@ -21,6 +21,7 @@ struct Caixa
     Icone icone = Icone::Nenhum;
     QMessageBox::StandardButtons botoes;
     QMessageBox::StandardButton resposta = QMessageBox::NoButton;
+    QMessageBox::StandardButton padrao = QMessageBox::NoButton;   // Enter's button
 };
 
 // The generic box: returns the button pressed (Esc gives the escape button).
@@ -33,6 +34,10 @@ void informacao(QWidget *pai, const QString &texto, const QString &titulo = QStr
 void erro(QWidget *pai, const QString &titulo, const QString &texto);
 // "Confirmação", question icon, Yes/No: true on Yes.
 bool confirmar(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Confirmação"));
+// The same for a question whose Yes destroys something: No is the default button, so a
+// hasty Enter keeps the data.
+bool confirmarExclusao(QWidget *pai, const QString &texto,
+                       const QString &titulo = QStringLiteral("Confirmação"));
 
 // The program's error report: captioned "Simples Nacional", error icon, the error's own
 // text. The application's last-resort handler and every window's boundary use it.

@@ -119,8 +119,8 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
 
     SBEmpresa = new StatusBarPanels(this);
     SBEmpresa->setObjectName(QStringLiteral("SBEmpresa"));
-    SBEmpresa->adicionarPainel(130);
-    SBEmpresa->adicionarPainel(130);
+    SBEmpresa->adicionarPainel(130, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("F1 - Teclas de atalho"));
+    SBEmpresa->adicionarPainel(130, Qt::AlignLeft | Qt::AlignVCenter, textoContagem(9999999));
     SBEmpresa->adicionarPainel(150);
     SBEmpresa->setTexto(0, QStringLiteral("F1 - Teclas de atalho"));
     layout->addWidget(SBEmpresa);
@@ -240,6 +240,10 @@ void TfrmCadEmpresas::montarCadastro(QWidget *aba)
     LblEdtRazaoSocial->setObjectName(QStringLiteral("LblEdtRazaoSocial"));
     LblEdtRazaoSocial->setToolTip(QStringLiteral("Razão social da empresa"));
     rotulo(LblEdtRazaoSocial, QStringLiteral("Razão Social"), QString(), 2, 0, 3);
+    // Room for a long name (50 characters) in the font in use.
+    LblEdtRazaoSocial->setMinimumWidth(LblEdtRazaoSocial->fontMetrics().horizontalAdvance(
+                                           QStringLiteral("DISTRIBUIDORA DE MATERIAIS DE CONSTRUCAO BOA VISTA"))
+                                       + 12);
 
     LblEdtEndereco = new UpperLineEdit(aba);
     LblEdtEndereco->setObjectName(QStringLiteral("LblEdtEndereco"));
@@ -399,7 +403,8 @@ void TfrmCadEmpresas::aplicarTamanho()
 {
     const QSize externo = PgCtrlEmpresa->currentIndex() == 1 ? kTamanhoPesquisa : kTamanhoCadastro;
     const QSize moldura = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    setFixedSize(externo - moldura);
+    // The sizes laid out for narrower fonts are the minimum: the fields must fit.
+    setFixedSize((externo - moldura).expandedTo(minimumSizeHint()));
 }
 
 void TfrmCadEmpresas::aoMudarAba(int indice)
@@ -558,6 +563,9 @@ void TfrmCadEmpresas::mostrarRegistro()
     LblEdtCNAE->setText(campo(kCnae).asString());
     LblEdtRazaoSocial->setText(campo(kRazaoSocial).asString());
     LblEdtEndereco->setText(campo(kEndereco).asString());
+    // Long names and addresses show from their start.
+    LblEdtRazaoSocial->setCursorPosition(0);
+    LblEdtEndereco->setCursorPosition(0);
 }
 
 void TfrmCadEmpresas::limparCampos()
@@ -716,7 +724,7 @@ void TfrmCadEmpresas::excluir()
     // A result emptied by earlier deletions has nothing left to delete.
     if (m_nav.atual() < 0)
         return;
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o registro?")))
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente excluir o registro?")))
         return;
     try {
         UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);

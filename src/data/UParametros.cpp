@@ -55,6 +55,9 @@ const QString kDicaValorParcto = QStringLiteral(
     "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
     "arquivo febraban");
 
+// A long municipality's name, 60 characters: what the name field must show whole.
+const QString kRazaoLonga = QStringLiteral("PREFEITURA MUNICIPAL DE SAO JOAO DA BOA VISTA DO SUL MINEIRO");
+
 using KitJanela::rotulado;
 
 std::optional<int64_t> inteiroOuNada(const QLineEdit *campo)
@@ -125,7 +128,8 @@ TfrmParametros::TfrmParametros(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     montarTela();
-    setFixedSize(642, 405);
+    // The size laid out for narrower fonts is the minimum: the fields must fit their values.
+    setFixedSize(sizeHint().expandedTo(QSize(642, 405)));
 }
 
 TfrmParametros::~TfrmParametros() = default;
@@ -196,6 +200,9 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtRazaoSocial = rotulado(gd, 0, 1, 4, new UpperLineEdit(dados), QStringLiteral("LblEdtRazaoSocial"),
                                  QStringLiteral("Razão Social"), QStringLiteral("Razão social da empresa"));
     LblEdtRazaoSocial->setMaxLength(60);
+    // Room for a long municipality's name (60 characters) in the font in use.
+    LblEdtRazaoSocial->setMinimumWidth(
+        LblEdtRazaoSocial->fontMetrics().horizontalAdvance(kRazaoLonga) + 12);
     LblEdtSigla = rotulado(gd, 0, 5, 1, new UpperLineEdit(dados), QStringLiteral("LblEdtSigla"),
                            QStringLiteral("Sigla"), QStringLiteral("Sigla da empresa"));
     LblEdtSigla->setMaxLength(4);
@@ -267,6 +274,11 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     ImgLogotipo->setStatusTip(QStringLiteral("Logotipo da empresa"));
     ImgLogotipo->setAlignment(Qt::AlignCenter);
     ImgLogotipo->setFixedSize(120, 120);
+    // The click target shows where it is and what it does while it holds no picture.
+    ImgLogotipo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    ImgLogotipo->setWordWrap(true);
+    ImgLogotipo->setForegroundRole(QPalette::PlaceholderText);
+    esvaziarLogotipo();
     ImgLogotipo->setCursor(Qt::PointingHandCursor);
     ImgLogotipo->setContextMenuPolicy(Qt::CustomContextMenu);
     new Observador(ImgLogotipo, [this](QEvent *e) {
@@ -393,6 +405,7 @@ void TfrmParametros::preencher(const ParametrosMunicipio &p)
     auto numero = [](const std::optional<int64_t> &v) { return QString::number(v.value_or(0)); };
     LblEdtExercicio->setText(QString::number(p.ano));
     LblEdtRazaoSocial->setText(p.razao);
+    LblEdtRazaoSocial->setCursorPosition(0);   // a long name shows from its start
     LblEdtSigla->setText(p.sigla);
     MskEdtCNPJ->setText(p.cnpj);
     LblEdtCodAtividade->setText(numero(p.atividade));
@@ -413,7 +426,7 @@ void TfrmParametros::preencher(const ParametrosMunicipio &p)
 
     // Only a path is kept; a file that has gone is forgotten, so the next save stores null.
     m_logotipo.clear();
-    ImgLogotipo->clear();
+    esvaziarLogotipo();
     if (!p.logotipo.isEmpty() && QFileInfo::exists(p.logotipo)) {
         m_logotipo = p.logotipo;
         mostrarLogotipo(p.logotipo);
@@ -516,6 +529,7 @@ void TfrmParametros::incluir()
                                     + QStringLiteral("\r") + QStringLiteral("Razão Social: ")
                                     + LblEdtRazaoSocial->text());
     LblEdtExercicio->setFocus();
+    LblEdtRazaoSocial->setCursorPosition(0);
     sessao().ParametrosPeloMenu = true;
     m_gravados = p;
     emit parametrosGravados(p);
@@ -523,6 +537,7 @@ void TfrmParametros::incluir()
 
 void TfrmParametros::gravados(const ParametrosMunicipio &p)
 {
+    LblEdtRazaoSocial->setCursorPosition(0);
     sessao().carregar(p);
     m_gravados = p;
     emit parametrosGravados(p);
@@ -559,7 +574,9 @@ void TfrmParametros::cancelar()
 
 bool TfrmParametros::podeFechar()
 {
-    if (sessao().ParametrosPeloMenu)
+    // Once the program has been asked to end, its closing of every window must not ask
+    // again: that question's Yes could not keep the program running.
+    if (sessao().ParametrosPeloMenu || Encerramento::pedido())
         return true;
     if (Mensagens::confirmar(this, QStringLiteral("É necessário cadastrar os parâmetros do sistema.\r"
                                                   "Caso não seja cadastrado, o sistema será finalizado."
@@ -591,6 +608,12 @@ void TfrmParametros::verificarCnpj()
     m_verificandoCnpj = true;
     if (!U_Funcoes::ValidaCNPJ(semSeparadores(MskEdtCNPJ))) {
         Mensagens::erro(this, kAtencao, QStringLiteral("CNPJ inválido."));
+        // Left by a click on the other tab: back to the field's page, or the focus
+        // would stay on a hidden field.
+        for (int i = 0; i < PageControl1->count(); ++i) {
+            if (PageControl1->widget(i)->isAncestorOf(MskEdtCNPJ))
+                PageControl1->setCurrentIndex(i);
+        }
         MskEdtCNPJ->setFocus();
     }
     m_verificandoCnpj = false;
@@ -607,17 +630,23 @@ void TfrmParametros::escolherLogotipo()
         mostrarLogotipo(m_logotipo);
 }
 
+void TfrmParametros::esvaziarLogotipo()
+{
+    ImgLogotipo->clear();
+    ImgLogotipo->setText(QStringLiteral("Clique para escolher o logotipo"));
+}
+
 void TfrmParametros::limparLogotipo()
 {
     m_logotipo.clear();
-    ImgLogotipo->clear();
+    esvaziarLogotipo();
 }
 
 void TfrmParametros::mostrarLogotipo(const QString &arquivo)
 {
     const QPixmap imagem(arquivo);
     if (imagem.isNull()) {
-        ImgLogotipo->clear();
+        esvaziarLogotipo();
         return;
     }
     ImgLogotipo->setPixmap(imagem.scaled(ImgLogotipo->size(), Qt::KeepAspectRatio,

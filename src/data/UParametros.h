@@ -102,6 +102,7 @@ private:
     void verificarCnpj();
 
     void escolherLogotipo();
+    void esvaziarLogotipo();
     void limparLogotipo();
     void mostrarLogotipo(const QString &arquivo);
     void escolherPasta();

@@ -3,15 +3,22 @@
 #include "common/Mensagens.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCaminho = Qt::UserRole + 1;
+constexpr int kCarregado = Qt::UserRole + 2;
+
+} // namespace
 
 TfrmPastaPadraoRet::TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *parent)
     : FormBase(parent), m_inicial(pastaAtual)
@@ -26,32 +33,25 @@ TfrmPastaPadraoRet::TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *paren
     auto *rotulo = new QLabel(QStringLiteral("Diretórios:"), this);
     l->addWidget(rotulo);
 
-    // Folders only, with the system's icons; the top is the file system's own root
-    // (the drives where there are drives).
-    m_modelo = new QFileSystemModel(this);
-    m_modelo->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_modelo->setReadOnly(true);
-    m_modelo->setRootPath(QString());
-
+    m_modelo = new QStandardItemModel(this);
     TreePastas = new QTreeView(this);
     TreePastas->setObjectName(QStringLiteral("TreePastas"));
     TreePastas->setModel(m_modelo);
-    for (int c = 1; c < m_modelo->columnCount(); ++c)
-        TreePastas->hideColumn(c);
     TreePastas->header()->hide();
+    TreePastas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreePastas->setContextMenuPolicy(Qt::CustomContextMenu);
     rotulo->setBuddy(TreePastas);
-    // Folders are read and sorted in the background: keep the selection in view as they
-    // arrive.
-    auto mostrarSelecao = [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (TreePastas->currentIndex().isValid())
-                TreePastas->scrollTo(TreePastas->currentIndex());
-        });
-    };
-    connect(m_modelo, &QFileSystemModel::directoryLoaded, this, mostrarSelecao);
-    connect(m_modelo, &QFileSystemModel::layoutChanged, this, mostrarSelecao);
     l->addWidget(TreePastas, 1);
+
+    // Home first: it is where a user's folders are; then the whole file system.
+    const QString casa = QDir::homePath();
+    m_modelo->appendRow(novoNo(casa, QStringLiteral("Pasta pessoal (%1)")
+                                         .arg(QDir::toNativeSeparators(casa))));
+    const QFileInfoList raizes = QDir::drives();
+    for (const QFileInfo &r : raizes)
+        m_modelo->appendRow(novoNo(r.absoluteFilePath(), QDir::toNativeSeparators(r.absoluteFilePath())));
+
+    connect(TreePastas, &QTreeView::expanded, this, &TfrmPastaPadraoRet::carregar);
     // A right click selects too.
     connect(TreePastas, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = TreePastas->indexAt(p);
@@ -75,6 +75,32 @@ TfrmPastaPadraoRet::TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *paren
     connect(BtnCancelar, &QPushButton::clicked, this, &TfrmPastaPadraoRet::reject);
 }
 
+QStandardItem *TfrmPastaPadraoRet::novoNo(const QString &caminho, const QString &titulo)
+{
+    static const QFileIconProvider icones;
+    auto *no = new QStandardItem(icones.icon(QFileInfo(caminho)), titulo);
+    no->setData(caminho, kCaminho);
+    no->setData(false, kCarregado);
+    // A placeholder child gives the node its expander until it is read.
+    if (!QDir(caminho).entryList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        no->appendRow(new QStandardItem);
+    return no;
+}
+
+void TfrmPastaPadraoRet::carregar(const QModelIndex &indice)
+{
+    QStandardItem *no = m_modelo->itemFromIndex(indice);
+    if (!no || no->data(kCarregado).toBool())
+        return;
+    no->setData(true, kCarregado);
+    no->removeRows(0, no->rowCount());
+    const QString caminho = no->data(kCaminho).toString();
+    const QFileInfoList filhas = QDir(caminho).entryInfoList(
+        QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : filhas)
+        no->appendRow(novoNo(f.absoluteFilePath(), f.fileName()));
+}
+
 void TfrmPastaPadraoRet::showEvent(QShowEvent *e)
 {
     FormBase::showEvent(e);
@@ -83,6 +109,8 @@ void TfrmPastaPadraoRet::showEvent(QShowEvent *e)
     m_mostrada = true;
     if (!m_inicial.isEmpty() && selecionar(m_inicial))
         TreePastas->setFocus();
+    else
+        selecionar(QDir::homePath());
 }
 
 bool TfrmPastaPadraoRet::selecionar(const QString &pasta)
@@ -90,13 +118,33 @@ bool TfrmPastaPadraoRet::selecionar(const QString &pasta)
     const QFileInfo info(pasta);
     if (!info.isDir())
         return false;
-    const QModelIndex i = m_modelo->index(info.absoluteFilePath());
-    if (!i.isValid())
+    const QString alvo = QDir::cleanPath(info.absoluteFilePath());
+
+    // Down from the top entry that holds it (the home before the root), one level at a time.
+    const auto dentro = [&alvo](const QString &base) {
+        const QString b = QDir::cleanPath(base);
+        return alvo == b || alvo.startsWith(b.endsWith(u'/') ? b : b + u'/');
+    };
+    QStandardItem *no = nullptr;
+    for (int i = 0; i < m_modelo->rowCount() && !no; ++i) {
+        if (dentro(m_modelo->item(i)->data(kCaminho).toString()))
+            no = m_modelo->item(i);
+    }
+    while (no && QDir::cleanPath(no->data(kCaminho).toString()) != alvo) {
+        carregar(no->index());
+        QStandardItem *proximo = nullptr;
+        for (int i = 0; i < no->rowCount() && !proximo; ++i) {
+            if (dentro(no->child(i)->data(kCaminho).toString()))
+                proximo = no->child(i);
+        }
+        if (proximo)
+            TreePastas->expand(no->index());
+        no = proximo;
+    }
+    if (!no)
         return false;
-    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
-        TreePastas->expand(p);
-    TreePastas->setCurrentIndex(i);
-    TreePastas->scrollTo(i);
+    TreePastas->setCurrentIndex(no->index());
+    TreePastas->scrollTo(no->index());
     return true;
 }
 
@@ -105,7 +153,7 @@ QString TfrmPastaPadraoRet::pastaSelecionada() const
     const QModelIndex i = TreePastas->currentIndex();
     if (!i.isValid())
         return {};
-    const QString caminho = m_modelo->filePath(i);
+    const QString caminho = i.data(kCaminho).toString();
     if (caminho.isEmpty() || !QFileInfo(caminho).isDir())
         return {};
     return QDir::toNativeSeparators(caminho);
@@ -113,6 +161,11 @@ QString TfrmPastaPadraoRet::pastaSelecionada() const
 
 void TfrmPastaPadraoRet::ok()
 {
+    // Nothing chosen: the field keeps what it had.
+    if (!TreePastas->currentIndex().isValid()) {
+        done(QDialog::Rejected);
+        return;
+    }
     const QString p = pastaSelecionada();
     if (p.isEmpty()) {
         Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Caminho inválido."));

@@ -2,19 +2,23 @@
 
 #include "common/FormBase.h"
 
-class QFileSystemModel;
+class QModelIndex;
 class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
 class QTreeView;
 
 // "Selecione a pasta": a tree of the file system's folders from which the default folder
 // of return files is picked. Takes the current folder in and hands the chosen one back.
+// The tree's top entries are the user's home and the root (the drives where there are
+// drives); it opens on the current folder, else on the home.
 class TfrmPastaPadraoRet : public FormBase
 {
     Q_OBJECT
 public:
     explicit TfrmPastaPadraoRet(const QString &pastaAtual, QWidget *parent = nullptr);
 
-    // The folder chosen with "&Ok".
+    // The folder chosen with "&Ok"; empty when the picker was left without a choice.
     QString pasta() const { return m_escolhida; }
     // Selects a folder in the tree (false when it is no existing folder).
     bool selecionar(const QString &pasta);
@@ -30,8 +34,11 @@ protected:
 
 private:
     void ok();
+    QStandardItem *novoNo(const QString &caminho, const QString &titulo);
+    // Reads the subfolders of a node the first time it opens.
+    void carregar(const QModelIndex &indice);
 
-    QFileSystemModel *m_modelo = nullptr;
+    QStandardItemModel *m_modelo = nullptr;
     QString m_inicial;
     QString m_escolhida;
     bool m_mostrada = false;

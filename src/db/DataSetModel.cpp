@@ -47,6 +47,20 @@ int DataSetModel::findRow(const QString &field, const Value &v) const
     return -1;
 }
 
+QString DataSetModel::amostraLarga(ColumnSpec::Formato formato)
+{
+    switch (formato) {
+    case ColumnSpec::Formato::Moeda: return QStringLiteral("999.999.999,99");
+    case ColumnSpec::Formato::Inteiro: return QStringLiteral("9999999");
+    case ColumnSpec::Formato::DoisDigitos: return QStringLiteral("99");
+    case ColumnSpec::Formato::Data: return QStringLiteral("99/99/9999");
+    case ColumnSpec::Formato::Hora: return QStringLiteral("99:99:99");
+    case ColumnSpec::Formato::Cnpj: return QStringLiteral("99.999.999/9999-99");
+    case ColumnSpec::Formato::Texto: break;
+    }
+    return {};
+}
+
 QString DataSetModel::formatValue(const Value &v, ColumnSpec::Formato formato)
 {
     if (v.isNull())

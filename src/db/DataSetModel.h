@@ -17,6 +17,9 @@ struct ColumnSpec
     int width = 80;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Formato formato = Formato::Texto;
+    // The widest value a text column holds (a fixed-length code), when its format does
+    // not tell; the grid's default width fits it.
+    QString amostra = {};
 };
 
 // A read-only table model over fetched rows. It never touches the database: the window
@@ -38,6 +41,9 @@ public:
     int findRow(const QString &field, const Value &v) const;
 
     static QString formatValue(const Value &v, ColumnSpec::Formato formato);
+    // The widest value a column of this format shows in practice ("999.999.999,99", a
+    // masked CNPJ, dd/mm/yyyy, a 7-digit count); empty for text, which has no such value.
+    static QString amostraLarga(ColumnSpec::Formato formato);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

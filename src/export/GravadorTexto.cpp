@@ -1,11 +1,13 @@
 #include "export/GravadorTexto.h"
 
+#include "common/ErroSistema.h"
+
 GravadorTexto::GravadorTexto(const QString &caminho, qsizetype tamanhoBuffer)
     : m_arquivo(caminho), m_limite(tamanhoBuffer)
 {
     if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                              .arg(caminho, m_arquivo.errorString()));
+                              .arg(caminho, ErroSistema::doArquivo(m_arquivo)));
     m_buffer.reserve(m_limite + 1024);
 }
 
@@ -41,7 +43,7 @@ void GravadorTexto::descarregar()
     m_buffer.resize(0);   // keeps its room for the next records
     if (!ok)
         throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                              .arg(m_arquivo.fileName(), m_arquivo.errorString()));
+                              .arg(m_arquivo.fileName(), ErroSistema::doArquivo(m_arquivo)));
 }
 
 void GravadorTexto::fechar()

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -131,12 +132,29 @@ void DataGrid::selecionarLinha(int row)
     setCurrentIndex(model()->index(row, 0));
 }
 
+int DataGrid::larguraPadrao(int column) const
+{
+    const DataSetModel *m = dataSetModel();
+    if (!m || column < 0 || column >= m->columnSpecs().size())
+        return 0;
+    const ColumnSpec &spec = m->columnSpecs()[column];
+    // The widths asked for were laid out for narrower fonts: they are the minimum.
+    int largura = qMax(spec.width, horizontalHeader()->sectionSizeHint(column));
+    const QString amostra = spec.amostra.isEmpty() ? DataSetModel::amostraLarga(spec.formato)
+                                                   : spec.amostra;
+    if (!amostra.isEmpty()) {
+        // The delegate's text margins on both sides, and the grid line.
+        const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        largura = qMax(largura, fontMetrics().horizontalAdvance(amostra) + 2 * margem + 3);
+    }
+    return largura;
+}
+
 void DataGrid::aplicarLarguras()
 {
     if (const DataSetModel *m = dataSetModel()) {
-        const auto &colunas = m->columnSpecs();
-        for (int c = 0; c < colunas.size(); ++c)
-            setColumnWidth(c, colunas[c].width);
+        for (int c = 0; c < m->columnSpecs().size(); ++c)
+            setColumnWidth(c, larguraPadrao(c));
     }
 }
 

@@ -31,6 +31,10 @@ public:
     void setTextoVazio(const QString &texto);
     QString textoVazio() const { return m_textoVazio; }
 
+    // A column's width when the rows arrive: the width asked for, widened where the
+    // font in use needs more for the title or for the widest value of the column's kind.
+    int larguraPadrao(int column) const;
+
     // The current row, -1 when there is none.
     int linhaAtual() const;
     // Makes a row current (and selected); a row out of range does nothing.

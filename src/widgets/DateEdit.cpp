@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -51,8 +52,11 @@ void DateEdit::setDate(const QDate &date)
 void DateEdit::setTituloCalendario(const QString &titulo)
 {
     m_titulo = titulo;
-    if (m_popup)
+    if (m_popup) {
         m_popup->setWindowTitle(titulo);
+        m_cabecalho->setText(titulo);
+        m_cabecalho->setVisible(!titulo.isEmpty());
+    }
 }
 
 void DateEdit::abrirCalendario()
@@ -65,8 +69,22 @@ void DateEdit::abrirCalendario()
         m_calendario->setFirstDayOfWeek(Qt::Sunday);
         m_calendario->setGridVisible(true);
         m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // A pop-up has no title bar: its caption is drawn as a header strip.
+        m_cabecalho = new QLabel(m_titulo, m_popup);
+        m_cabecalho->setObjectName(QStringLiteral("TituloCalendario"));
+        m_cabecalho->setAlignment(Qt::AlignCenter);
+        m_cabecalho->setAutoFillBackground(true);
+        m_cabecalho->setBackgroundRole(QPalette::Highlight);
+        m_cabecalho->setForegroundRole(QPalette::HighlightedText);
+        m_cabecalho->setContentsMargins(4, 3, 4, 3);
+        QFont negrito = m_cabecalho->font();
+        negrito.setBold(true);
+        m_cabecalho->setFont(negrito);
+        m_cabecalho->setVisible(!m_titulo.isEmpty());
         auto *layout = new QVBoxLayout(m_popup);
         layout->setContentsMargins(1, 1, 1, 1);
+        layout->setSpacing(0);
+        layout->addWidget(m_cabecalho);
         layout->addWidget(m_calendario);
         connect(m_calendario, &QCalendarWidget::clicked, this, &DateEdit::escolher);
         connect(m_calendario, &QCalendarWidget::activated, this, &DateEdit::escolher);

@@ -5,6 +5,7 @@
 #include <QDate>
 
 class QCalendarWidget;
+class QLabel;
 
 // A date typed as dd/mm/yyyy over the mask "99/99/9999", with a button that drops down
 // a calendar (week from Sunday). The empty field reads "  /  /    ".
@@ -42,5 +43,6 @@ private:
 
     QWidget *m_popup = nullptr;
     QCalendarWidget *m_calendario = nullptr;
+    QLabel *m_cabecalho = nullptr;
     QString m_titulo;
 };

@@ -9,13 +9,17 @@ StatusBarPanels::StatusBarPanels(QWidget *parent)
     setSizeGripEnabled(false);
 }
 
-int StatusBarPanels::adicionarPainel(int largura, Qt::Alignment alinhamento)
+int StatusBarPanels::adicionarPainel(int largura, Qt::Alignment alinhamento,
+                                     const QString &amostra)
 {
     auto *label = new QLabel(this);
     label->setObjectName(QStringLiteral("Painel%1").arg(m_paineis.size()));
-    label->setFixedWidth(largura);
     label->setAlignment(alinhamento);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (!amostra.isEmpty())
+        largura = qMax(largura, label->fontMetrics().horizontalAdvance(amostra)
+                                    + 2 * (label->frameWidth() + label->margin()) + 4);
+    label->setFixedWidth(largura);
     addWidget(label);
     m_paineis.append(label);
     return int(m_paineis.size()) - 1;

@@ -13,8 +13,10 @@ class StatusBarPanels : public QStatusBar
 public:
     explicit StatusBarPanels(QWidget *parent = nullptr);
 
-    // Appends a panel; returns its index.
-    int adicionarPainel(int largura, Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter);
+    // Appends a panel; returns its index. `amostra` is the widest text the panel shows:
+    // the panel is widened to fit it in the font in use (`largura` is the minimum).
+    int adicionarPainel(int largura, Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter,
+                        const QString &amostra = QString());
     int painelCount() const { return int(m_paineis.size()); }
 
     void setTexto(int painel, const QString &texto);

@@ -80,6 +80,9 @@ void tst_CmdUsuario::adicionarAdministradorQueEntraNoPrograma()
     const Saida t = rodar({"usuario", "adicionar", "bia", "--grupo", "caixa", "--usuarios", arquivo()},
                           "x\n");
     QCOMPARE(t.status, 0);
+    QVERIFY2(t.out.contains("o grupo CAIXA não tem acesso a nenhuma entrada do menu"), qPrintable(t.out));
+    QVERIFY(t.out.contains("Configurações > Usuários do sistema"));
+    QVERIFY(!s.out.contains("menu vazio"));
     ControleAcesso bia;
     bia.setArquivo(arquivo());
     QVERIFY(bia.login("BIA", "X"));

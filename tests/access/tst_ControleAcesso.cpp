@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -71,6 +72,7 @@ private slots:
     void mestre_data();
     void mestre();
     void arquivoDanificadoNaoAbreNemParaOMestre();
+    void semArquivoDizComoCriarOPrimeiro();
     void gravacaoRecusaArquivoAlteradoPorOutro();
     void gerenciarRecusaSemAdministrador();
     void janelaIncluiUsuarioComSenhaConfirmada();
@@ -271,6 +273,17 @@ void tst_ControleAcesso::mestre()
     }
 }
 
+void tst_ControleAcesso::semArquivoDizComoCriarOPrimeiro()
+{
+    QVERIFY(!QFile::exists(arquivo()));
+    ControleAcesso acesso;
+    acesso.setArquivo(arquivo());
+    QVERIFY(!acesso.login("ANA", "X"));
+    QCOMPARE(textos(), QStringList{kNegado + "\r\rNenhum usuário cadastrado: crie o primeiro "
+                                             "administrador com simples-cli usuario adicionar "
+                                             "NOME --admin."});
+}
+
 void tst_ControleAcesso::arquivoDanificadoNaoAbreNemParaOMestre()
 {
     QFile f(arquivo());
@@ -362,6 +375,7 @@ void tst_ControleAcesso::janelaGravaNiveisDoGrupoPelaArvore()
 {
     gravarCadastroPadrao();
     Menu m;
+    m.c1->setText(QStringLiteral("PGDAS - Programa Gerador do Doc. de Arrec. do Simples Nacional"));
     DialogoUsuarios dlg(CadastroUsuarios::ler(arquivo()), &m.barra, "ADMIN");
     dlg.setGravacao([this](CadastroUsuarios &c) { c.gravar(arquivo()); });
     auto *arvore = dlg.findChild<QTreeWidget *>("TreePermissoes");
@@ -374,6 +388,16 @@ void tst_ControleAcesso::janelaGravaNiveisDoGrupoPelaArvore()
     QCOMPARE(arquivos->childCount(), 2);
     QTreeWidgetItem *b1 = arquivos->child(1);
     QCOMPARE(b1->text(2), QStringLiteral("B1"));
+    // Captions are not cut: the first column is as wide as its contents once shown.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.findChild<QTabWidget *>()->setCurrentWidget(arvore->parentWidget());
+    QTest::qWait(50);
+    const int largura0 = arvore->columnWidth(0);
+    arvore->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    arvore->resizeColumnToContents(0);
+    QVERIFY2(largura0 >= arvore->columnWidth(0),
+             qPrintable(QStringLiteral("%1 < %2").arg(largura0).arg(arvore->columnWidth(0))));
 
     grupos->setCurrentRow(grupos->row(grupos->findItems("CAIXA", Qt::MatchExactly).first()));
     QCOMPARE(arquivos->child(0)->data(1, Qt::EditRole).toInt(), 2);

@@ -3,9 +3,14 @@
 #include "common/Mensagens.h"
 #include "db/FbError.h"
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 Q_DECLARE_METATYPE(std::function<void()>)
 
@@ -20,6 +25,7 @@ private slots:
     void relatorioPadrao_data();
     void relatorioPadrao();
     void cliqueQueFalhaNaoParaOPrograma();
+    void textosDoQtEmPortugues();
 };
 
 namespace {
@@ -90,6 +96,27 @@ void tst_Aplicacao::cliqueQueFalhaNaoParaOPrograma()
     QCOMPARE(cliques, 2);
     QCOMPARE(Mensagens::registro().size(), 2);
     QVERIFY(botao.isVisible());
+}
+
+void tst_Aplicacao::textosDoQtEmPortugues()
+{
+    if (!Aplicacao::carregarTraducoes())
+        QSKIP("qtbase_pt_BR.qm is not installed");
+    QLineEdit campo;
+    std::unique_ptr<QMenu> menu(campo.createStandardContextMenu());
+    QStringList textos;
+    for (QAction *a : menu->actions())
+        textos << a->text().remove(u'&').section(u'\t', 0, 0);
+    QVERIFY2(textos.contains(QStringLiteral("Desfazer")), qPrintable(textos.join(u'|')));
+    QVERIFY2(textos.contains(QStringLiteral("Selecionar tudo")), qPrintable(textos.join(u'|')));
+
+    // The texts of the file dialog, read from the dialog itself.
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList rotulos;
+    for (QLabel *l : dialogo.findChildren<QLabel *>())
+        rotulos << l->text().remove(u'&');
+    QVERIFY2(rotulos.contains(QStringLiteral("Nome do arquivo:")), qPrintable(rotulos.join(u'|')));
 }
 
 int main(int argc, char **argv)

@@ -147,6 +147,11 @@ void tst_Login::focoAposRecusa()
     QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Acesso Negado !\r\rUsuário/Senha inválidos"));
     QVERIFY(c.login->isVisible());
     QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    // The field's text is selected: typing replaces it.
+    auto *campo = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QCOMPARE(campo->selectedText(), campo->text());
+    QTest::keyClicks(campo, "Q");
+    QCOMPARE(campo->text(), QStringLiteral("Q"));
     // No limit on attempts.
     c.inserirControle(1, "PREFEITURA");
     c.entrar("JOAO", "SEGREDO");

@@ -5,9 +5,12 @@
 #include "common/Mensagens.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -44,6 +47,7 @@ private slots:
     void naoDepoisEscPerguntaDeNovo();
     void janelasRegistradas();
     void calculadoraAusente();
+    void calculadoraDoSistema();
     void trazerParaFrenteRestaura();
     void falhaDeConexao_data();
     void falhaDeConexao();
@@ -276,6 +280,16 @@ void tst_Principal::dicaNoPainel3()
     janela().acao(QStringLiteral("Usuriosdosistema1"))->showStatusText(janela().menuBar());
     QCOMPARE(janela().painel(3), QStringLiteral(" "));
 
+    // A control of a window opened over the main one.
+    QDialog dialogo(&janela());
+    auto *campo = new QLineEdit(&dialogo);
+    campo->setStatusTip(QStringLiteral("Razão social da empresa"));
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    QEnterEvent entrada(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(campo, &entrada);
+    QCOMPARE(janela().painel(3), QStringLiteral(" Razão social da empresa"));
+
     // The hint never takes the bar over the panels.
     QVERIFY(barra->currentMessage().isEmpty());
 }
@@ -399,6 +413,27 @@ void tst_Principal::calculadoraAusente()
     QCOMPARE(caixa.titulo, QStringLiteral("Erro"));
     QCOMPARE(caixa.texto, QStringLiteral("Não foi possível executar a calculadora."));
     QCOMPARE(caixa.icone, Mensagens::Icone::Erro);
+}
+
+void tst_Principal::calculadoraDoSistema()
+{
+#ifdef Q_OS_WIN
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema(), QStringLiteral("calc"));
+#else
+    QTemporaryDir pasta;
+    const auto criar = [&](const char *nome) {
+        QFile f(QDir(pasta.path()).filePath(QString::fromLatin1(nome)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    };
+    // The console "calc" is never taken.
+    criar("calc");
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema({pasta.path()}), QString());
+    criar("galculator");
+    criar("kcalc");
+    QCOMPARE(TfrmPrincipal::calculadoraDoSistema({pasta.path()}),
+             QDir(pasta.path()).filePath(QStringLiteral("kcalc")));
+#endif
 }
 
 void tst_Principal::trazerParaFrenteRestaura()

@@ -20,6 +20,7 @@ class tst_SingleInstance : public QObject
 private slots:
     void segundaCopiaAcordaAPrimeira();
     void socketAbandonadoNaoImpede();
+    void copiaEmOutraTelaAvisa();
 
 private:
     static QString tituloUnico(const char *caso)
@@ -74,6 +75,25 @@ void tst_SingleInstance::socketAbandonadoNaoImpede()
 #else
     QSKIP("Stale sockets are a Unix matter");
 #endif
+}
+
+void tst_SingleInstance::copiaEmOutraTelaAvisa()
+{
+    const QString titulo = tituloUnico("outra tela");
+    SingleInstance primeira(titulo);
+    primeira.definirTela(QStringLiteral(":1"));
+    QVERIFY(primeira.iniciar());
+
+    SingleInstance mesma(titulo);
+    mesma.definirTela(QStringLiteral(":1"));
+    QVERIFY(!mesma.iniciar());
+    QCOMPARE(mesma.aviso(), QString());
+
+    SingleInstance outra(titulo);
+    outra.definirTela(QStringLiteral(":2"));
+    QVERIFY(!outra.iniciar());
+    QVERIFY2(outra.aviso().contains(QStringLiteral("outra tela (:1)")), qPrintable(outra.aviso()));
+    QVERIFY(outra.aviso().contains(QStringLiteral("(:2)")));
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

@@ -168,7 +168,7 @@ void tst_RemessasMovto::estadoInicial()
     QCOMPARE(w.windowTitle(), QStringLiteral("Remessas do Movimento"));
     QCOMPARE(achar<DateEdit>(w, "DtEdtDataRemessa")->text(), QStringLiteral("  /  /    "));
     QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->painelCount(), 2);
-    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->painel(0)->width(), 120);
+    QVERIFY(achar<StatusBarPanels>(w, "StatusBar1")->painel(0)->width() >= 120);
 
     // Printing is not settled: the button and both of its entries are inert.
     QVERIFY(!achar<QToolButton>(w, "BtnImprimir")->isEnabled());
@@ -549,6 +549,7 @@ void tst_RemessasMovto::excluirRecusado()
 
     QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Confirmação"));
+    QCOMPARE(Mensagens::ultima().padrao, Botao::No);   // Enter keeps the remittance
     QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("1,2,3"));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_remessa")), 3);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_movimento")), 6);

@@ -141,8 +141,12 @@ void tst_UImportarDados::abreSemArquivo()
     QCOMPARE(j.w.findChild<QPushButton *>("BtnFechar")->text(), QString("&Fechar"));
     QCOMPARE(j.data->text(), QString("  /  /    "));
     QCOMPARE(j.status->painelCount(), 3);
-    QCOMPARE(j.status->painel(0)->width(), 103);
-    QCOMPARE(j.status->painel(1)->width(), 115);
+    // At least the widths asked for, and wide enough for the longest date and count.
+    QVERIFY(j.status->painel(0)->width() >= 103);
+    QVERIFY(j.status->painel(1)->width() >= 115);
+    const QFontMetrics fm = j.status->painel(1)->fontMetrics();
+    QVERIFY(j.status->painel(0)->contentsRect().width() >= fm.horizontalAdvance(" Data: 13/03/2024"));
+    QVERIFY(j.status->painel(1)->contentsRect().width() >= fm.horizontalAdvance(" 2000000 registro(s)"));
     QCOMPARE(j.status->painel(2)->width(), 50);
     QCOMPARE(j.w.minimumSize(), j.w.maximumSize());
 
@@ -342,6 +346,7 @@ void tst_UImportarDados::falhaNoMeioNaoGrava()
     j.clicarProcessar();
 
     QVERIFY(conferirCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.", Mensagens::Icone::Erro));
+    QCOMPARE(j.progresso->value(), 0);
     j.db.trans().commit();
     QCOMPARE(j.remessas(), 0);
     QCOMPARE(j.movimentos(), 0);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,7 @@ void TestDialogos::salvarReal()
     }
 
     bool semPergunta = false;
+    bool lugaresInteiros = false;
     QString sufixo;
     QTimer::singleShot(0, qApp, [&] {
         auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -84,6 +86,9 @@ void TestDialogos::salvarReal()
             return;
         sufixo = dialogo->defaultSuffix();
         semPergunta = dialogo->testOption(QFileDialog::DontConfirmOverwrite);
+        // The places list shows its entries whole.
+        if (auto *locais = dialogo->findChild<QListView *>(QStringLiteral("sidebar")))
+            lugaresInteiros = locais->width() >= locais->sizeHintForColumn(0);
         if (!semPergunta) { // accepting would open a nested question
             dialogo->reject();
             return;
@@ -94,6 +99,7 @@ void TestDialogos::salvarReal()
     const QString arquivo = Dialogos::salvarArquivo(nullptr, "Salvar", dir.filePath("inicial.txt"),
                                                     "Texto (*.txt)", "txt");
     QVERIFY(semPergunta);
+    QVERIFY(lugaresInteiros);
     QCOMPARE(sufixo, QStringLiteral("txt"));
     QCOMPARE(arquivo, dir.filePath("existente.txt"));
 }

@@ -27,6 +27,7 @@ private slots:
     void atalhos();
     void caixaReal_data();
     void caixaReal();
+    void exclusaoTemNaoComoPadrao();
 };
 
 void TestMensagens::paraExibir_data()
@@ -172,6 +173,21 @@ void TestMensagens::caixaReal()
     vistos.sort();
     textos.sort();
     QCOMPARE(vistos, textos);
+}
+
+// Enter on the real box of a destructive question answers No.
+void TestMensagens::exclusaoTemNaoComoPadrao()
+{
+    Mensagens::desativarModoTeste();
+    QTimer::singleShot(0, qApp, [] {
+        if (QWidget *caixa = QApplication::activeModalWidget())
+            QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    QVERIFY(!Mensagens::confirmarExclusao(nullptr, "Deseja realmente excluir o registro?"));
+
+    Mensagens::ativarModoTeste();
+    QVERIFY(!Mensagens::confirmarExclusao(nullptr, "Deseja realmente excluir o registro?"));
+    QCOMPARE(Mensagens::ultima().padrao, QMessageBox::No);
 }
 
 QTEST_MAIN(TestMensagens)

@@ -201,12 +201,22 @@ void tst_CadEmpresa::condicaoPesquisa()
     QTEST(c.valor, "valor");
 }
 
+// The sizes laid out for narrower fonts are the minimum.
+bool cabe(const QSize &tamanho, const QSize &minimo)
+{
+    if (tamanho.width() >= minimo.width() && tamanho.height() >= minimo.height())
+        return true;
+    qWarning("%dx%d is smaller than %dx%d", tamanho.width(), tamanho.height(), minimo.width(),
+             minimo.height());
+    return false;
+}
+
 void tst_CadEmpresa::aberturaEAbas()
 {
     leitura();
     Janela j;
     QCOMPARE(j.w.windowTitle(), QStringLiteral("Empresas"));
-    QCOMPARE(j.w.frameGeometry().size(), QSize(453, 292));
+    QVERIFY(cabe(j.w.frameGeometry().size(), QSize(453, 292)));
     QVERIFY(j.w.sqlLeitura().endsWith(QStringLiteral("\nWHERE sc_codsimples = 0")));
     QCOMPARE(j.w.registros(), 0);
     QCOMPARE(j.botoes(), QStringLiteral("N----"));
@@ -214,10 +224,14 @@ void tst_CadEmpresa::aberturaEAbas()
     QVERIFY(j.b("BtnFechar")->isEnabled());
     QCOMPARE(QApplication::focusWidget(), j.c("MskEdtCNPJ"));
     QCOMPARE(j.c<StatusBarPanels>("SBEmpresa")->texto(0), QStringLiteral("F1 - Teclas de atalho"));
+    // A 50-character name fits its field in the font in use.
+    auto *razao = j.c<QLineEdit>("LblEdtRazaoSocial");
+    QVERIFY(razao->width() >= razao->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("DISTRIBUIDORA DE MATERIAIS DE CONSTRUCAO BOA VISTA")));
 
     auto *abas = j.c<QTabWidget>("PgCtrlEmpresa");
     abas->setCurrentIndex(1);
-    QCOMPARE(j.w.frameGeometry().size(), QSize(564, 339));
+    QVERIFY(cabe(j.w.frameGeometry().size(), QSize(564, 339)));
     QCOMPARE(QApplication::focusWidget(), j.c("CbBxPesquisarPor"));
     QCOMPARE(j.c<QComboBox>("CbBxPesquisarPor")->currentText(), QStringLiteral("Razão Social"));
     QCOMPARE(j.c<QComboBox>("CbBxOpcoes")->currentText(), QStringLiteral("Iniciado com"));
@@ -234,7 +248,7 @@ void tst_CadEmpresa::aberturaEAbas()
     QVERIFY(!j.c("MskEdtCNPJPesquisa")->isVisible());
 
     abas->setCurrentIndex(0);
-    QCOMPARE(j.w.frameGeometry().size(), QSize(453, 292));
+    QVERIFY(cabe(j.w.frameGeometry().size(), QSize(453, 292)));
 }
 
 void tst_CadEmpresa::pesquisa_data()
@@ -496,6 +510,7 @@ void tst_CadEmpresa::excluir()
     const auto caixas = Mensagens::registro();
     QCOMPARE(caixas.first().texto, QStringLiteral("Deseja realmente excluir o registro?"));
     QCOMPARE(caixas.first().icone, Icone::Pergunta);
+    QCOMPARE(caixas.first().padrao, QMessageBox::No);   // Enter keeps the company
     if (mensagem.isEmpty()) {
         QCOMPARE(caixas.size(), 1);
     } else {
@@ -633,7 +648,7 @@ void tst_CadEmpresa::gradeDuploCliqueEMovimento()
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula);
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, celula);
     QCOMPARE(j.c<QTabWidget>("PgCtrlEmpresa")->currentIndex(), 0);
-    QCOMPARE(j.w.frameGeometry().size(), QSize(453, 292));
+    QVERIFY(cabe(j.w.frameGeometry().size(), QSize(453, 292)));
     QCOMPARE(j.codigo(), QStringLiteral("4"));
     QCOMPARE(j.c<QLineEdit>("LblEdtRazaoSocial")->text(), QStringLiteral("DELTA LTDA"));
     QCOMPARE(j.c<MaskEdit>("MskEdtCNPJ")->digits(), QStringLiteral("04444444000144"));

@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -80,10 +82,13 @@ private slots:
     void letrasNaoEntramNosCodigos();
     void cnpjVerificadoAoSair();
     void logotipo();
+    void razaoSocialLongaInteira();
     void logotipoQueSumiuGravaNulo();
     void fecharNoPrimeiroUso();
     void cancelar_data();
     void cancelar();
+    void saidaDoPrimeiroUsoNaoPerguntaDeNovo_data();
+    void saidaDoPrimeiroUsoNaoPerguntaDeNovo();
     void seletorDePasta();
     void recusaDoBancoNaoGravaNada();
 
@@ -323,6 +328,16 @@ void tst_Parametros::cnpjVerificadoAoSair()
     QTest::keyClick(w->MskEdtCNPJ, Qt::Key_Tab);
     QTest::qWait(20);
     QCOMPARE(Mensagens::registro().size(), 1);
+
+    // Left by a click on the other tab: back on the field's page, the field focused.
+    w->MskEdtCNPJ->setFocus();
+    w->MskEdtCNPJ->setText("11222333000182");
+    QTabBar *abas = w->PageControl1->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    QTRY_COMPARE(Mensagens::registro().size(), 2);
+    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("CNPJ inválido."));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), w->MskEdtCNPJ);
 }
 
 void tst_Parametros::logotipo()
@@ -337,6 +352,9 @@ void tst_Parametros::logotipo()
     auto w = abrir();
     w->LblEdtExercicio->setText("2026");
     w->LblEdtRazaoSocial->setText("P");
+    // Empty, the click target is framed and says what it is for.
+    QVERIFY(w->ImgLogotipo->frameShape() != QFrame::NoFrame);
+    QCOMPARE(w->ImgLogotipo->text(), QStringLiteral("Clique para escolher o logotipo"));
 
     Dialogos::limparRegistro();
     Dialogos::programarRespostas({a});
@@ -358,9 +376,31 @@ void tst_Parametros::logotipo()
 
     w->findChild<QAction *>("Limpar1")->trigger();
     QVERIFY(w->ImgLogotipo->pixmap().isNull());
+    QCOMPARE(w->ImgLogotipo->text(), QStringLiteral("Clique para escolher o logotipo"));
     Mensagens::programarRespostas({Botao::Yes});
     w->BtnSalvar->click();
     QVERIFY(Linha(db).nulo("ct_logotipo"));
+}
+
+// A 60-character name fits its field in the font in use and shows from its start after a
+// save; the window is never smaller than the size it was laid out with.
+void tst_Parametros::razaoSocialLongaInteira()
+{
+    TestDb db;
+    auto w = abrir();
+    QVERIFY(w->width() >= 642 && w->height() >= 405);
+    const QString razao = QStringLiteral("PREFEITURA MUNICIPAL DE SAO JOAO DA BOA VISTA DO SUL MINEIRO");
+    QCOMPARE(razao.size(), 60);
+    const QFontMetrics fm = w->LblEdtRazaoSocial->fontMetrics();
+    QVERIFY2(w->LblEdtRazaoSocial->width() >= fm.horizontalAdvance(razao) + 8,
+             qPrintable(QString::number(w->LblEdtRazaoSocial->width())));
+
+    w->LblEdtExercicio->setText("2026");
+    w->LblEdtRazaoSocial->setFocus();
+    QTest::keyClicks(w->LblEdtRazaoSocial, razao);
+    w->BtnSalvar->click();
+    QCOMPARE(Linha(db).texto("ct_razao"), razao);
+    QCOMPARE(w->LblEdtRazaoSocial->cursorPosition(), 0);
 }
 
 void tst_Parametros::logotipoQueSumiuGravaNulo()
@@ -466,6 +506,47 @@ void tst_Parametros::cancelar()
     QCOMPARE(Mensagens::registro().size(), caixas);
 }
 
+// Leaving the first-run registration ends the program through the application's real
+// quit, which closes every window: the window must not ask its close question again.
+void tst_Parametros::saidaDoPrimeiroUsoNaoPerguntaDeNovo_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<Botao>("resposta");
+    QTest::newRow("F9 e Sim") << int(Qt::Key_F9) << Botao::Yes;
+    QTest::newRow("Esc e Não") << int(Qt::Key_Escape) << Botao::No;
+}
+
+void tst_Parametros::saidaDoPrimeiroUsoNaoPerguntaDeNovo()
+{
+    QFETCH(int, tecla);
+    QFETCH(Botao, resposta);
+    TestDb db;
+    sessao().ParametrosPeloMenu = false;
+    TfrmParametros w;
+
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(QTest::qWaitFor([&] { return w.carregado(); }, 5000));
+            Mensagens::programarRespostas({resposta});
+            QTest::keyClick(w.LblEdtRazaoSocial, Qt::Key(tecla));
+        });
+        w.exec();
+    });
+    // Should the quit be refused, the loop would run forever.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limite.start(5000);
+    const int codigo = QCoreApplication::exec();
+    limite.stop();
+
+    QCOMPARE(codigo, 0);
+    QVERIFY(Encerramento::pedido());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(Mensagens::registro().size(), 1);
+    QCOMPARE(db.scalar("select count(*) from controle"), 0);
+}
+
 void tst_Parametros::seletorDePasta()
 {
     QTemporaryDir pasta;
@@ -493,11 +574,24 @@ void tst_Parametros::seletorDePasta()
     QVERIFY(q.isVisible());
     QCOMPARE(q.pasta(), QString());
 
-    // Nothing selected at all.
+    // No folder of its own: the home is offered first, then the root, and the home is
+    // where the picker opens.
     TfrmPastaPadraoRet r{QString()};
     r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    const QAbstractItemModel *arvore = r.TreePastas->model();
+    QVERIFY(arvore->rowCount() >= 2);
+    QVERIFY(arvore->index(0, 0).data().toString().contains(QDir::toNativeSeparators(QDir::homePath())));
+    QCOMPARE(arvore->index(1, 0).data().toString(), QDir::toNativeSeparators(QDir::rootPath()));
+    QCOMPARE(r.pastaSelecionada(), QDir::toNativeSeparators(QDir::homePath()));
+
+    // Ok with nothing chosen leaves the value as it was, without a message.
+    r.TreePastas->setCurrentIndex(QModelIndex());
+    Mensagens::limparRegistro();
     r.BtnOk->click();
-    QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Caminho inválido."));
+    QCOMPARE(r.result(), int(QDialog::Rejected));
+    QCOMPARE(r.pasta(), QString());
+    QVERIFY(Mensagens::registro().isEmpty());
 }
 
 // A refused save is shown as the database said it, leaves the row as it was and nothing

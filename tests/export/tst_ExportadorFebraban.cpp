@@ -305,7 +305,15 @@ void tst_ExportadorFebraban::arquivoQueNaoPodeSerCriado()
     dados.dataContabil = QDate(2009, 3, 5);
     QVERIFY(exportador.abrirMovimentos(dados.dataContabil));
     const QString caminho = db.folder() + QStringLiteral("/nao/existe.txt");
-    QVERIFY_THROWS_EXCEPTION(ErroExportacao, exportador.gravar(caminho, dados));
+    QString mensagem;
+    try {
+        exportador.gravar(caminho, dados);
+    } catch (const ErroExportacao &e) {
+        mensagem = e.mensagem();
+    }
+    // The system's reason comes in Portuguese too.
+    QVERIFY2(mensagem.contains(QStringLiteral("Arquivo ou diretório inexistente")), qPrintable(mensagem));
+    QVERIFY(!mensagem.contains(QStringLiteral("No such file")));
     QVERIFY(!QFile::exists(caminho));
 }
 

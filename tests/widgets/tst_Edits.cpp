@@ -6,6 +6,7 @@
 #include "widgets/MaskEdit.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,7 +39,8 @@ public:
         escondido->hide();
         combo->addItems({QStringLiteral("AC"), QStringLiteral("AL")});
         combo->setEditable(true);
-        botao->setAutoDefault(true);
+        // As in the windows: Enter in an edit must not press it.
+        botao->setAutoDefault(false);
     }
 
     QLineEdit *edt1 = new QLineEdit;
@@ -211,6 +213,10 @@ void TstEdits::dataPeloCalendario()
     QVERIFY(cal->isVisible());
     QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
     QCOMPARE(cal->window()->windowTitle(), QStringLiteral("Selecione uma data"));
+    // A pop-up has no title bar: the caption shows as its header.
+    auto *titulo = e.findChild<QLabel *>(QStringLiteral("TituloCalendario"));
+    QVERIFY(titulo && titulo->isVisible());
+    QCOMPARE(titulo->text(), QStringLiteral("Selecione uma data"));
     emit cal->clicked(QDate(2025, 1, 31));
     QVERIFY(!cal->isVisible());
     QCOMPARE(e.dateText(), QStringLiteral("31/01/2025"));
@@ -359,6 +365,8 @@ void TstEdits::enterEmBotaoClica()
     j.botao->setFocus();
     QTest::keyClick(j.botao, Qt::Key_Return);
     QCOMPARE(clicado.size(), 1);
+    QTest::keyClick(j.botao, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clicado.size(), 2);
     QCOMPARE(QApplication::focusWidget(), j.botao);
 }
 

@@ -68,6 +68,7 @@ private slots:
     void modeloColunasELinhas();
 
     void gridLargurasETitulos();
+    void gridLargurasCabemNaFonte();
     void gridMarcaTitulo();
     void gridLinhaAlternada();
     void gridLinhaAtualSegueAsLinhas();
@@ -161,8 +162,9 @@ void TstGrids::gridLargurasETitulos()
     QVERIFY(grade.mostrar());
     DataGrid &g = grade.g;
 
-    QCOMPARE(g.columnWidth(0), 55);
-    QCOMPARE(g.columnWidth(2), 120);
+    // Widths asked for are kept where the font needs no more.
+    QCOMPARE(g.columnWidth(2), qMax(120, g.larguraPadrao(2)));
+    QCOMPARE(g.columnWidth(0), g.larguraPadrao(0));
     QCOMPARE(g.editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(g.selectionBehavior(), QAbstractItemView::SelectRows);
 
@@ -176,6 +178,48 @@ void TstGrids::gridLargurasETitulos()
     // The click only reports: the window decides whether to sort and mark.
     QCOMPARE(g.tituloMarcado(), -1);
     QCOMPARE(g.linhaAtual(), 0);
+}
+
+// Default widths fit the title and the widest value of the column's kind in the grid's
+// own font, whatever the font; a width asked for is the minimum.
+void TstGrids::gridLargurasCabemNaFonte()
+{
+    const QVector<ColumnSpec> specs{
+        {QStringLiteral("C"), QStringLiteral("CNPJ"), 110, Qt::AlignLeft | Qt::AlignVCenter, Formato::Cnpj},
+        {QStringLiteral("V"), QStringLiteral("Principal"), 60, Qt::AlignRight | Qt::AlignVCenter, Formato::Moeda},
+        {QStringLiteral("Q"), QStringLiteral("Registros"), 30, Qt::AlignRight | Qt::AlignVCenter, Formato::Inteiro},
+        {QStringLiteral("D"), QStringLiteral("Data"), 40, Qt::AlignLeft | Qt::AlignVCenter, Formato::Data},
+        {QStringLiteral("T"), QStringLiteral("Cód. Empresa"), 20},
+        {QStringLiteral("N"), QStringLiteral("Nº"), 200},
+        {QStringLiteral("G"), QStringLiteral("Nº guia"), 50, Qt::AlignLeft | Qt::AlignVCenter,
+         Formato::Texto, QString(20, u'0')},
+    };
+    const QStringList valores{QStringLiteral("86.756.508/8901-23"), QStringLiteral("999.999.999,99"),
+                              QStringLiteral("2000000"), QStringLiteral("13/03/2024"), QString(), QString(),
+                              QStringLiteral("00000000000000012375")};
+
+    for (int pontos : {9, 14}) {
+        DataSetModel m;
+        m.setColumns(specs);
+        DataGrid g;
+        QFont fonte = g.font();
+        fonte.setPointSize(pontos);
+        g.setFont(fonte);
+        g.horizontalHeader()->setFont(fonte);
+        g.setModel(&m);
+        const QFontMetrics fm(g.font());
+        const QFontMetrics fmTitulo(g.horizontalHeader()->font());
+        for (int c = 0; c < specs.size(); ++c) {
+            const QString caso = QStringLiteral("%1 pt, %2").arg(pontos).arg(specs[c].title);
+            const int largura = g.columnWidth(c);
+            QVERIFY2(largura >= specs[c].width, qPrintable(caso));
+            QVERIFY2(largura >= fmTitulo.horizontalAdvance(specs[c].title) + 8, qPrintable(caso));
+            if (!valores[c].isEmpty())
+                QVERIFY2(largura >= fm.horizontalAdvance(valores[c]) + 6, qPrintable(caso));
+        }
+        // Nothing wider is needed there: the width asked for stands.
+        QCOMPARE(g.columnWidth(5), 200);
+    }
 }
 
 void TstGrids::gridMarcaTitulo()
@@ -367,6 +411,11 @@ void TstGrids::painelDeStatus()
     QCOMPARE(sb.texto(0), QStringLiteral(" Data: 01/02/2024"));
     QCOMPARE(sb.texto(7), QString());
     QCOMPARE(sb.painel(1)->width(), 115);
+    // A panel given its widest text fits it in the font in use; the width is the minimum.
+    const QString amostra = QStringLiteral(" 9999999 registro(s)");
+    const int largo = sb.adicionarPainel(40, Qt::AlignLeft | Qt::AlignVCenter, amostra);
+    QVERIFY(sb.painel(largo)->contentsRect().width() >= sb.painel(largo)->fontMetrics().horizontalAdvance(amostra));
+    QCOMPARE(sb.painel(sb.adicionarPainel(300, Qt::AlignLeft, QStringLiteral("x")))->width(), 300);
 
     auto *barra = new StatusProgress;
     sb.setWidgetDoPainel(2, barra);
