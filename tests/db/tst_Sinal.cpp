@@ -18,6 +18,9 @@ private slots:
         {
             TestDb db;
             db.exec("insert into contribuintes (co_codigo, co_nome) values (1, 'A')");
+            // The client's signal thread clears its flag when it first runs: a signal that
+            // comes before that (a loaded machine, just after the attach) is lost for good.
+            QTest::qWait(1000);
             std::raise(SIGTERM);
             QTRY_VERIFY_WITH_TIMEOUT(avisado.load(), 20000);
         }   // closing here must return
