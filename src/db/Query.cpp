@@ -734,6 +734,14 @@ void Query::prepare()
         return;
     }
     close();
+    if (m_rowsAffected < 0) {
+        // The count goes with the statement.
+        try {
+            rowsAffected();
+        } catch (const FbError &) {
+            m_rowsAffected = 0;
+        }
+    }
     // Values already bound survive a new text when the names match.
     QList<std::pair<QString, Value>> carried;
     for (const Impl::Parameter &p : std::as_const(d->parameters)) {
@@ -876,7 +884,7 @@ void Query::open()
         } else {
             // A procedure or a statement with RETURNING gives at most one row.
             d->stmt->execute(st, tra, d->inMeta(), d->inBuffer.data(), d->outMeta.get(), d->outBuffer.data());
-            m_rowsAffected = int(d->stmt->getAffectedRecords(st));
+            m_rowsAffected = -1;
             m_eof = d->columns.isEmpty();
             if (!m_eof)
                 d->readRow();
@@ -924,11 +932,18 @@ void Query::exec()
         d->stmt->execute(st, m_tr.handle(), d->inMeta(), d->inBuffer.data(),
                          hasOutput ? d->outMeta.get() : nullptr,
                          hasOutput ? d->outBuffer.data() : nullptr);
-        m_rowsAffected = int(d->stmt->getAffectedRecords(st));
+        m_rowsAffected = -1;
         m_eof = !hasOutput;
         if (hasOutput)
             d->readRow();
     });
+}
+
+int Query::rowsAffected() const
+{
+    if (m_rowsAffected < 0)
+        m_rowsAffected = d->stmt ? Fb::guard([&] { return int(d->stmt->getAffectedRecords(Fb::st())); }) : 0;
+    return m_rowsAffected;
 }
 
 RowSet Query::fetchAll()

@@ -60,7 +60,8 @@ public:
     // Opens (when not open) and fetches every remaining row, the current one included.
     RowSet fetchAll();
     void close();
-    int rowsAffected() const { return m_rowsAffected; }
+    // Rows the last exec() changed; asked of the server only when wanted.
+    int rowsAffected() const;
 
     // Fields of the current row, by name, case-insensitive.
     const Value &field(const QString &name) const;
@@ -87,5 +88,5 @@ private:
     QString m_text;
     std::unique_ptr<Impl> d;
     bool m_eof = true;
-    int m_rowsAffected = 0;
+    mutable int m_rowsAffected = 0;   // < 0: not asked yet
 };

@@ -331,6 +331,7 @@ void tst_Database::valuesTheServerConvertsStillBind()
     q.setInteger("c", 6);
     q.setText("n", "seis");
     q.exec();
+    QCOMPARE(q.rowsAffected(), 1);
     q.setText("c", "sete");
     QVERIFY_THROWS_EXCEPTION(FbError, q.exec());
 
