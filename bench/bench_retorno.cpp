@@ -2,18 +2,24 @@
 //
 // Imports generated return files (by default 100,000 and 400,000 detail lines, about 2%
 // of them paid by companies never registered) into a fresh embedded database through
-// the import core, and in the same run times a bare loop that inserts the same movement
-// rows with one prepared statement in one transaction into another fresh database.
-// Prints rates, the ratio between them, the growth from one size to the next and the
-// peak memory of the process. "import s" covers reading the file, parsing and writing.
+// the import core, and in the same run times two loops that insert the same movement rows
+// with one prepared statement in one transaction, each into another fresh database:
+//   camada  through our Query layer (the import's own insert and binding)
+//   bruto   straight through the Firebird client, each value written into the message in
+//           the statement's own parameter types: the cost of the layer shows against it
+// Prints times and rates, the ratios bruto/import and bruto/camada (1.0 = as fast as the
+// bare client), the growth from one size to the next and the peak memory of the process.
+// "import s" covers reading the file, parsing and writing.
 // With R repetitions each figure is the best of R, which keeps the disk traffic of
 // other programs out of the comparison; --pasta /dev/shm leaves the disk out entirely.
 #include "gerador_retorno.h"
 
 #include "app/UDM.h"
 #include "collections/ImportadorRetorno.h"
+#include "db/Fb.h"
 #include "db/Query.h"
 #include "db/Schema.h"
+#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,8 +28,12 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+#include <ibase.h>
 #include <memory>
 #include <sys/resource.h>
+
+using namespace Firebird;
 
 namespace {
 
@@ -53,41 +63,121 @@ std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
     return dm;
 }
 
-// The movement rows of the file inserted by the plainest loop: the companies and the
-// remittance exist already, rows are converted beforehand.
-double lacoSimples(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+// A fresh database holding the companies and the remittance of the file, so that a loop
+// only inserts the movement rows; rows are parsed beforehand.
+struct Preparado
 {
-    auto dm = bancoNovo(caminhoBanco, registradas);
-    const ConteudoRetorno c = RetornoParser::ler(linhas);
+    std::unique_ptr<TDM> dm;
+    ConteudoRetorno conteudo;
     QHash<QString, int> codigos;
-    for (int i = 0; i < registradas; ++i)
-        codigos.insert(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)), i + 1);
-    {
-        Query emp(dm->Trans);
-        emp.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
-        for (const DetalheRetorno &d : c.detalhes) {
-            if (codigos.contains(d.cnpj))
-                continue;
-            const int cod = int(codigos.size()) + 1;
-            codigos.insert(d.cnpj, cod);
-            emp.setInteger(QStringLiteral("c"), cod);
-            emp.setText(QStringLiteral("n"), d.cnpj);
-            emp.exec();
-        }
-        Query rem(dm->Trans);
-        rem.setSql(QStringLiteral("insert into simples_remessa (sr_sequencia) values (1)"));
-        rem.exec();
-        dm->Trans.commit();
-    }
+};
 
+Preparado preparar(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+{
+    Preparado p{bancoNovo(caminhoBanco, registradas), RetornoParser::ler(linhas), {}};
+    for (int i = 0; i < registradas; ++i)
+        p.codigos.insert(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)), i + 1);
+    Query emp(p.dm->Trans);
+    emp.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
+    for (const DetalheRetorno &d : p.conteudo.detalhes) {
+        if (p.codigos.contains(d.cnpj))
+            continue;
+        const int cod = int(p.codigos.size()) + 1;
+        p.codigos.insert(d.cnpj, cod);
+        emp.setInteger(QStringLiteral("c"), cod);
+        emp.setText(QStringLiteral("n"), d.cnpj);
+        emp.exec();
+    }
+    Query rem(p.dm->Trans);
+    rem.setSql(QStringLiteral("insert into simples_remessa (sr_sequencia) values (1)"));
+    rem.exec();
+    p.dm->Trans.commit();
+    return p;
+}
+
+// The import's own insert through our layer.
+double lacoCamada(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+{
+    Preparado p = preparar(caminhoBanco, linhas, registradas);
     QElapsedTimer t;
     t.start();
-    Query q(dm->Trans);
+    Query q(p.dm->Trans);
     ImportadorRetorno::prepararMovimento(q, 1);
     int seq = 1;
-    for (const DetalheRetorno &d : c.detalhes)
-        ImportadorRetorno::inserirMovimento(q, seq++, codigos.value(d.cnpj), d);
-    dm->Trans.commit();
+    for (const DetalheRetorno &d : p.conteudo.detalhes)
+        ImportadorRetorno::inserirMovimento(q, seq++, p.codigos.value(d.cnpj), d);
+    p.dm->Trans.commit();
+    return t.elapsed() / 1000.0;
+}
+
+// The same insert straight through the client.
+double lacoBruto(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+{
+    Preparado p = preparar(caminhoBanco, linhas, registradas);
+    QElapsedTimer t;
+    t.start();
+    ThrowStatusWrapper *st = Fb::st();
+    IAttachment *att = p.dm->BD.attachment();
+    ITransaction *tra = p.dm->Trans.handle();
+    const char *const sql =
+        "INSERT INTO simples_movimento(sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto,"
+        " sm_mes, sm_ano, sm_vrprincipal, sm_vrmulta, sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia,"
+        " sm_nroguia, sm_vrrec_pserv, sm_aliq_iss) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    IStatement *stmt = att->prepare(st, tra, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+    // The statement's own types, made nullable: the last two go null.
+    IMessageMetadata *descrito = stmt->getInputMetadata(st);
+    IMetadataBuilder *b = descrito->getBuilder(st);
+    const unsigned n = descrito->getCount(st);
+    for (unsigned i = 0; i < n; ++i)
+        b->setType(st, i, descrito->getType(st, i) | 1);
+    IMessageMetadata *in = b->getMetadata(st);
+    b->release();
+    descrito->release();
+    QByteArray mensagem(int(in->getMessageLength(st)), '\0');
+    char *buf = mensagem.data();
+    unsigned off[17];
+    for (unsigned i = 0; i < n; ++i) {
+        off[i] = in->getOffset(st, i);
+        *reinterpret_cast<short *>(buf + in->getNullOffset(st, i)) = i >= 15 ? -1 : 0;
+    }
+    auto inteiro = [&](unsigned i, int32_t v) { std::memcpy(buf + off[i], &v, 4); };
+    auto data = [&](unsigned i, const QDate &d) {
+        const ISC_DATE v = ISC_DATE(d.toJulianDay() - 2400001);
+        std::memcpy(buf + off[i], &v, 4);
+    };
+    auto valor = [&](unsigned i, Currency c) {
+        const int64_t v = c.cents();
+        std::memcpy(buf + off[i], &v, 8);
+    };
+    auto texto = [&](unsigned i, const QString &s) {
+        char *q = buf + off[i];
+        const unsigned short len = (unsigned short)s.size();
+        std::memcpy(q, &len, 2);
+        for (qsizetype k = 0; k < s.size(); ++k)
+            q[2 + k] = char(s[k].unicode());
+    };
+    inteiro(2, 1);
+    int seq = 1;
+    for (const DetalheRetorno &d : p.conteudo.detalhes) {
+        inteiro(0, seq++);
+        inteiro(1, p.codigos.value(d.cnpj));
+        data(3, d.dtArrec);
+        data(4, d.dtVencto);
+        inteiro(5, d.mes);
+        inteiro(6, d.ano);
+        valor(7, d.principal);
+        valor(8, d.multa);
+        valor(9, d.juros);
+        valor(10, d.vrAut);
+        texto(11, d.nroAut);
+        texto(12, d.banco);
+        texto(13, d.agencia);
+        texto(14, d.nroGuia);
+        stmt->execute(st, tra, in, buf, nullptr, nullptr);
+    }
+    in->release();
+    stmt->free(st);
+    p.dm->Trans.commit();
     return t.elapsed() / 1000.0;
 }
 
@@ -117,8 +207,9 @@ int main(int argc, char **argv)
     if (pasta.isEmpty())
         pasta = temp.path();
 
-    std::printf("%-9s %8s %9s %9s %9s %9s %9s %7s %9s %9s\n", "detalhes", "MB", "carga s", "import s",
-                "linhas/s", "laco s", "linhas/s", "razao", "pico MB", "limite MB");
+    std::printf("%-9s %7s %8s %9s %9s %9s %9s %9s %7s %7s %8s %9s\n", "detalhes", "MB", "carga s",
+                "import s", "linhas/s", "camada s", "bruto s", "linhas/s", "imp/br", "cam/br", "pico MB",
+                "limite MB");
     double anterior = 0;
     int tamanhoAnterior = 0;
     for (int n : tamanhos) {
@@ -136,7 +227,7 @@ int main(int argc, char **argv)
         }
         const double mb = double(QFileInfo(arquivo).size()) / (1024.0 * 1024.0);
 
-        double carga = 1e9, importacao = 1e9, laco = 1e9, pico = 0;
+        double carga = 1e9, importacao = 1e9, camada = 1e9, bruto = 1e9, pico = 0;
         for (int rep = 0; rep < repeticoes; ++rep) {
             {
                 auto dm = bancoNovo(pasta + QStringLiteral("/imp%1.fdb").arg(n), registradas);
@@ -156,13 +247,19 @@ int main(int argc, char **argv)
             if (rep == 0)
                 pico = picoMb();
             QFile::remove(pasta + QStringLiteral("/imp%1.fdb").arg(n));
-            laco = qMin(laco, lacoSimples(pasta + QStringLiteral("/laco%1.fdb").arg(n), LinhasArquivo::carregar(arquivo),
-                                          registradas));
-            QFile::remove(pasta + QStringLiteral("/laco%1.fdb").arg(n));
+            const LinhasArquivo linhas = LinhasArquivo::carregar(arquivo);
+            const QString banco = pasta + QStringLiteral("/laco%1.fdb").arg(n);
+            camada = qMin(camada, lacoCamada(banco, linhas, registradas));
+            QFile::remove(banco);
+            bruto = qMin(bruto, lacoBruto(banco, linhas, registradas));
+            QFile::remove(banco);
         }
 
-        std::printf("%-9d %8.1f %9.2f %9.2f %9.0f %9.2f %9.0f %7.2f %9.0f %9.0f\n", n, mb, carga, importacao,
-                    n / importacao, laco, n / laco, laco / importacao, pico, 4 * mb + 100);
+        // imp/br: the whole import (file read and parsed too) against the bare inserts;
+        // cam/br: the same inserts through the layer against the bare client.
+        std::printf("%-9d %7.1f %8.2f %9.2f %9.0f %9.2f %9.2f %9.0f %7.2f %7.2f %8.0f %9.0f\n", n, mb, carga,
+                    importacao, n / importacao, camada, bruto, n / bruto, bruto / importacao, bruto / camada,
+                    pico, 4 * mb + 100);
         if (tamanhoAnterior > 0)
             std::printf("  %d/%d linhas: tempo %.2fx (linear: %.2fx)\n", n, tamanhoAnterior,
                         importacao / anterior, double(n) / tamanhoAnterior);

@@ -18,11 +18,7 @@ QByteArrayView campo(QByteArrayView linha, Campo c)
 
 QString texto(QByteArrayView b)
 {
-    for (char c : b) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return TextCodec::decode(b.data(), int(b.size()));
-    }
-    return QString::fromLatin1(b);
+    return TextCodec::decode(b.data(), int(b.size()));
 }
 
 bool digito(char c)

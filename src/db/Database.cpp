@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "common/TextCodec.h"
 #include "db/Fb.h"
 #include "db/FbError.h"
 #include "db/Transaction.h"
@@ -31,9 +32,9 @@ bool isLocalPath(const QString &name)
     return !name.contains(QLatin1Char(':'));
 }
 
-IXpbBuilder *connectionParameters(const QString &user, const QString &password)
+Fb::XpbBuilder connectionParameters(const QString &user, const QString &password)
 {
-    IXpbBuilder *dpb = Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0);
+    Fb::XpbBuilder dpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(Fb::st(), isc_dpb_lc_ctype, "WIN1252");
     if (!user.isEmpty())
         dpb->insertString(Fb::st(), isc_dpb_user_name, user.toUtf8().constData());
@@ -77,12 +78,11 @@ void Database::open()
         return;
     prepareLockFolder();
     Fb::guard([&] {
-        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        const Fb::XpbBuilder dpb = connectionParameters(m_user, m_password);
         const QByteArray name = QFile::encodeName(m_name);
         m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
                                                       dpb->getBufferLength(Fb::st()),
                                                       dpb->getBuffer(Fb::st()));
-        dpb->dispose();
     });
 }
 
@@ -94,7 +94,7 @@ void Database::create(Escrita escrita)
         throw DbMisuse(QStringLiteral("O arquivo '%1' já existe.").arg(m_name));
     prepareLockFolder();
     Fb::guard([&] {
-        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        const Fb::XpbBuilder dpb = connectionParameters(m_user, m_password);
         dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);
         dpb->insertInt(Fb::st(), isc_dpb_page_size, 8192);
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
@@ -103,7 +103,6 @@ void Database::create(Escrita escrita)
         m_attachment = Fb::provider()->createDatabase(Fb::st(), name.constData(),
                                                       dpb->getBufferLength(Fb::st()),
                                                       dpb->getBuffer(Fb::st()));
-        dpb->dispose();
     });
 }
 
@@ -188,7 +187,9 @@ void Database::runScript(const QString &script)
 {
     Transaction tr(*this);
     for (const QString &sql : splitScript(script)) {
-        const QByteArray text = sql.toUtf8();
+        // The connection speaks WIN1252: accented names and texts in a script must arrive
+        // as such, not as UTF-8 bytes read back as two characters each.
+        const QByteArray text = TextCodec::encode(sql);
         Fb::guard([&] {
             attachment()->execute(Fb::st(), tr.handle(), 0, text.constData(), 3,
                                   nullptr, nullptr, nullptr, nullptr);

@@ -50,6 +50,16 @@ void raise(const IStatus *status)
     throw FbError(text, sqlCode, gds);
 }
 
+void raiseTruncation(unsigned expected, unsigned actual)
+{
+    const ISC_STATUS errors[] = {isc_arg_gds, isc_arith_except, isc_arg_gds, isc_string_truncation,
+                                 isc_arg_gds, isc_trunc_limits, isc_arg_number, ISC_STATUS(expected),
+                                 isc_arg_number, ISC_STATUS(actual), isc_arg_end};
+    std::unique_ptr<IStatus, Dispose> status(master()->getStatus());
+    status->setErrors(errors);
+    raise(status.get());
+}
+
 }
 
 bool FbError::isForeignKeyViolation() const

@@ -6,8 +6,12 @@
 #include "db/Transaction.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <ibase.h>
+#include <optional>
+#include <stdexcept>
 
 using namespace Firebird;
 
@@ -50,23 +54,24 @@ QString parseParameters(const QString &sql, QStringList &order)
     return out;
 }
 
-enum class Kind : unsigned char { Described, Int, Float, Money, Text, Date, Time, Stamp };
+// How a parameter travels when the statement's own type cannot take the bound value
+// as it is (text into a number, a number into text, a text longer than the column):
+// in the value's type, converted (or refused) by the server.
+enum class Kind : unsigned char { Int, Float, Money, Text, Date, Time, Stamp };
 
-struct ParamSlot
-{
-    Kind kind = Kind::Described;
-    unsigned length = 0;   // text capacity in bytes
-};
+// VARCHAR's limit in bytes; WIN1252 takes one byte per character.
+constexpr unsigned MaxText = 32765;
+constexpr unsigned Win1252 = 53;
 
 ISC_DATE encodeDate(const QDate &d)
 {
-    return Fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+    return ISC_DATE(d.toJulianDay() - 2400001);
 }
 
 ISC_TIME encodeTime(const QTime &t)
 {
-    return Fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                  unsigned(t.msec()) * 10);
+    // Ten-thousandths of a second since midnight.
+    return ISC_TIME(((t.hour() * 60 + t.minute()) * 60 + t.second()) * 10000 + t.msec() * 10);
 }
 
 QDate decodeDate(ISC_DATE v)
@@ -83,38 +88,306 @@ QTime decodeTime(ISC_TIME v)
     return QTime(int(h), int(m), int(s), int(f / 10));
 }
 
-int64_t scaleDown(int64_t v, int scale)
+// A whole number read from a column whose scale is positive (value * 10^scale).
+int64_t withPositiveScale(int64_t v, int scale)
 {
     for (int i = 0; i < scale; ++i)
         v *= 10;
     return v;
 }
 
+constexpr int64_t powerOf10(int n)
+{
+    int64_t r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// A parameter or a column as the statement describes it.
+struct Described
+{
+    unsigned type = 0;     // without the nullable bit
+    unsigned length = 0;   // bytes of data (a VARCHAR's two length bytes not counted)
+    int scale = 0;
+    unsigned charset = 0;
+};
+
+bool isExactNumber(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
+bool isApproximate(unsigned t) { return t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_D_FLOAT; }
+bool isNumber(unsigned t) { return isExactNumber(t) || isApproximate(t) || t == SQL_BOOLEAN; }
+bool isMoment(unsigned t) { return t == SQL_TYPE_DATE || t == SQL_TYPE_TIME || t == SQL_TIMESTAMP; }
+
+// Stores an exact number already at the column's scale in the column's width; false
+// when it does not fit (the server then reports the overflow in its own words).
+bool putExact(const Described &d, int64_t v, char *p)
+{
+    switch (d.type) {
+    case SQL_SHORT: {
+        if (v < INT16_MIN || v > INT16_MAX)
+            return false;
+        const int16_t x = int16_t(v);
+        std::memcpy(p, &x, 2);
+        return true;
+    }
+    case SQL_LONG: {
+        if (v < INT32_MIN || v > INT32_MAX)
+            return false;
+        const int32_t x = int32_t(v);
+        std::memcpy(p, &x, 4);
+        return true;
+    }
+    default:
+        std::memcpy(p, &v, 8);
+        return true;
+    }
+}
+
+void putApproximate(const Described &d, double v, char *p)
+{
+    if (d.type == SQL_FLOAT) {
+        const float x = float(v);
+        std::memcpy(p, &x, 4);
+    } else {
+        std::memcpy(p, &v, 8);
+    }
+}
+
+[[noreturn]] void wrongType(const QString &name, const char *what)
+{
+    throw DbMisuse(QStringLiteral("Parâmetro '%1': %2 não cabe no tipo do parâmetro.")
+                       .arg(name, QLatin1String(what)));
+}
+
+// Each bound value is written straight into the message, in the type the statement
+// describes. false: the value needs the server's conversion (see Kind).
+struct Native
+{
+    const Described &d;
+    char *p;
+    const QString &name;
+
+    bool operator()(int64_t v) const
+    {
+        if (isExactNumber(d.type)) {
+            if (d.scale > 0 || d.scale < -18)
+                return false;
+            int64_t x;
+            if (__builtin_mul_overflow(v, powerOf10(-d.scale), &x))
+                return false;
+            return putExact(d, x, p);
+        }
+        if (isApproximate(d.type)) {
+            putApproximate(d, double(v), p);
+            return true;
+        }
+        if (isMoment(d.type))
+            wrongType(name, "um número");
+        return false;
+    }
+
+    bool operator()(double v) const
+    {
+        if (isApproximate(d.type)) {
+            putApproximate(d, v, p);
+            return true;
+        }
+        if (isMoment(d.type))
+            wrongType(name, "um número");
+        return false;
+    }
+
+    bool operator()(Currency v) const
+    {
+        if (isExactNumber(d.type)) {
+            // Four decimals to the column's scale: rounded half away from zero, as the
+            // server itself rounds a NUMERIC into one of fewer decimals.
+            const int shift = d.scale + 4;   // decimals dropped (> 0) or added (< 0)
+            if (shift > 18 || shift < -18)
+                return false;
+            int64_t x = v.raw();
+            if (shift > 0) {
+                const int64_t f = powerOf10(shift);
+                const int64_t q = x / f, r = x % f;
+                x = q + (2 * (r < 0 ? -r : r) >= f ? (x < 0 ? -1 : 1) : 0);
+            } else if (__builtin_mul_overflow(x, powerOf10(-shift), &x)) {
+                return false;
+            }
+            return putExact(d, x, p);
+        }
+        if (isApproximate(d.type)) {
+            putApproximate(d, double(v.raw()) / double(Currency::Scale), p);
+            return true;
+        }
+        if (isMoment(d.type))
+            wrongType(name, "um valor monetário");
+        return false;
+    }
+
+    bool operator()(const QString &v) const
+    {
+        if (d.charset != Win1252)
+            return false;
+        if (d.type == SQL_VARYING) {
+            const qsizetype n = TextCodec::encodeInto(v, p + 2, qsizetype(d.length));
+            if (n < 0)
+                return false;
+            const uint16_t len = uint16_t(n);
+            std::memcpy(p, &len, 2);
+            return true;
+        }
+        if (d.type == SQL_TEXT) {
+            const qsizetype n = TextCodec::encodeInto(v, p, qsizetype(d.length));
+            if (n < 0)
+                return false;
+            std::memset(p + n, ' ', size_t(d.length - unsigned(n)));
+            return true;
+        }
+        return false;
+    }
+
+    bool operator()(const QByteArray &v) const
+    {
+        if (d.type == SQL_VARYING && unsigned(v.size()) <= d.length) {
+            const uint16_t len = uint16_t(v.size());
+            std::memcpy(p, &len, 2);
+            std::memcpy(p + 2, v.constData(), size_t(v.size()));
+            return true;
+        }
+        if (d.type == SQL_TEXT && unsigned(v.size()) <= d.length) {
+            std::memcpy(p, v.constData(), size_t(v.size()));
+            std::memset(p + v.size(), ' ', size_t(d.length - unsigned(v.size())));
+            return true;
+        }
+        wrongType(name, "um conteúdo binário");
+    }
+
+    bool operator()(const QDate &v) const
+    {
+        if (d.type == SQL_TYPE_DATE) {
+            const ISC_DATE x = encodeDate(v);
+            std::memcpy(p, &x, 4);
+            return true;
+        }
+        if (d.type == SQL_TIMESTAMP) {
+            const ISC_TIMESTAMP x{encodeDate(v), 0};
+            std::memcpy(p, &x, 8);
+            return true;
+        }
+        if (isNumber(d.type) || d.type == SQL_TYPE_TIME)
+            wrongType(name, "uma data");
+        return false;
+    }
+
+    bool operator()(const QTime &v) const
+    {
+        if (d.type == SQL_TYPE_TIME) {
+            const ISC_TIME x = encodeTime(v);
+            std::memcpy(p, &x, 4);
+            return true;
+        }
+        if (isNumber(d.type) || d.type == SQL_TYPE_DATE)
+            wrongType(name, "uma hora");
+        return false;
+    }
+
+    bool operator()(const QDateTime &v) const
+    {
+        if (d.type == SQL_TIMESTAMP) {
+            const ISC_TIMESTAMP x{encodeDate(v.date()), encodeTime(v.time())};
+            std::memcpy(p, &x, 8);
+            return true;
+        }
+        if (isNumber(d.type) || d.type == SQL_TYPE_TIME)
+            wrongType(name, "uma data e hora");
+        return false;
+    }
+
+    bool operator()(std::monostate) const { return true; }
+};
+
+// A value in a column of the given type.
+Value decodeValue(const char *p, const Described &c)
+{
+    auto integer = [&](int64_t x) {
+        return c.scale < 0 ? Value(Currency::fromScaled(x, c.scale)) : Value(withPositiveScale(x, c.scale));
+    };
+    switch (c.type) {
+    case SQL_TEXT: {
+        int used = int(c.length);
+        while (used > 0 && p[used - 1] == ' ')
+            --used;
+        return TextCodec::decode(p, used);
+    }
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        return TextCodec::decode(p + 2, len);
+    }
+    case SQL_SHORT: { short x; std::memcpy(&x, p, 2); return integer(x); }
+    case SQL_LONG: { int32_t x; std::memcpy(&x, p, 4); return integer(x); }
+    case SQL_INT64: { int64_t x; std::memcpy(&x, p, 8); return integer(x); }
+    case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); return double(x); }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); return x; }
+    case SQL_BOOLEAN: return int64_t(*p ? 1 : 0);
+    case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, p, 4); return decodeDate(x); }
+    case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, p, 4); return decodeTime(x); }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP x;
+        std::memcpy(&x, p, 8);
+        return QDateTime(decodeDate(x.timestamp_date), decodeTime(x.timestamp_time));
+    }
+    default:
+        throw std::out_of_range("type");
+    }
+}
+
 }
 
 struct Query::Impl
 {
-    IStatement *stmt = nullptr;
+    Fb::Owned<IStatement> stmt;
     IResultSet *cursor = nullptr;
     unsigned stmtType = 0;
     QString preparedText;
-    QStringList order;                       // parameter names by position
-    QHash<QString, QVector<int>> positions;  // name -> positions
-    QVector<Value> values;                   // per position
+    bool textChanged = false;   // the text was touched since the prepare
 
-    IMessageMetadata *described = nullptr;   // input as the server describes it
-    IMessageMetadata *inMeta = nullptr;      // input as we send it
-    QVector<ParamSlot> kinds;
+    // Parameters: each name once, with its positions; setters usually come in the
+    // statement's order, so the search starts after the last one found.
+    struct Parameter
+    {
+        QString name;   // lower case
+        QVarLengthArray<int, 2> positions;
+    };
+    QVector<Parameter> parameters;
+    int nextParameter = 0;
+
+    // The message we send: the statement's own description, unless some parameter
+    // travels in its value's type (Slot::kind), which takes a message of our own.
+    QVector<Described> inTypes;
+    Fb::Owned<IMessageMetadata> described;
+    Fb::Owned<IMessageMetadata> adjusted;
+    struct Slot
+    {
+        unsigned offset = 0, nullOffset = 0;
+        std::optional<Kind> kind;   // set: travels in this type, holding value
+        unsigned length = 0;        // text capacity for Kind::Text
+        Value value;
+    };
+    QVector<Slot> params;
     QByteArray inBuffer;
 
-    IMessageMetadata *outMeta = nullptr;
+    Fb::Owned<IMessageMetadata> outMeta;
     // Where each column lies in the output message, read once per statement.
-    struct Coluna { unsigned offset, nullOffset, type, length; int scale; };
+    struct Coluna { unsigned offset, nullOffset; Described type; };
     QVector<Coluna> layout;
     QByteArray outBuffer;
     QStringList columns;
     QHash<QString, int> columnIndex;
     QVector<Value> row;
+
+    IMessageMetadata *inMeta() const { return adjusted ? adjusted.get() : described.get(); }
 
     void releaseStatement()
     {
@@ -122,17 +395,15 @@ struct Query::Impl
             cursor->release();
             cursor = nullptr;
         }
-        for (IMessageMetadata **m : {&described, &inMeta, &outMeta}) {
-            if (*m) {
-                (*m)->release();
-                *m = nullptr;
-            }
-        }
-        if (stmt) {
-            stmt->release();
-            stmt = nullptr;
-        }
-        kinds.clear();
+        adjusted.reset();
+        described.reset();
+        outMeta.reset();
+        stmt.reset();
+        parameters.clear();
+        nextParameter = 0;
+        inTypes.clear();
+        params.clear();
+        inBuffer.clear();
         layout.clear();
         columns.clear();
         columnIndex.clear();
@@ -141,197 +412,281 @@ struct Query::Impl
 
     ~Impl() { releaseStatement(); }
 
-    ParamSlot slotFor(int i, const Value &v) const
+    const Parameter *find(const QString &name)
     {
-        ParamSlot s;
-        const auto &data = v.data();
-        if (std::holds_alternative<int64_t>(data)) s.kind = Kind::Int;
-        else if (std::holds_alternative<double>(data)) s.kind = Kind::Float;
-        else if (std::holds_alternative<Currency>(data)) s.kind = Kind::Money;
-        else if (std::holds_alternative<QDate>(data)) s.kind = Kind::Date;
-        else if (std::holds_alternative<QTime>(data)) s.kind = Kind::Time;
-        else if (std::holds_alternative<QDateTime>(data)) s.kind = Kind::Stamp;
-        else if (std::holds_alternative<QString>(data)) {
-            s.kind = Kind::Text;
-            const unsigned need = unsigned(std::get<QString>(data).size());
-            unsigned cap = kinds.size() > i && kinds[i].kind == Kind::Text ? kinds[i].length : 64u;
-            while (cap < need)
-                cap *= 2;
-            s.length = cap;
+        const int n = int(parameters.size());
+        auto same = [&](int i) {
+            const QString &p = parameters[i].name;
+            return p.size() == name.size() && (p == name || p.compare(name, Qt::CaseInsensitive) == 0);
+        };
+        int i = nextParameter < n && same(nextParameter) ? nextParameter : -1;
+        for (int k = 0; i < 0 && k < n; ++k) {
+            if (same(k))
+                i = k;
         }
-        return s;
+        if (i < 0)
+            return nullptr;
+        nextParameter = i + 1;
+        return &parameters[i];
     }
 
-    // Rebuilds the message we send when a parameter changes kind or outgrows its room.
-    void buildInput()
+    // The input message as the statement describes it, every parameter null.
+    void describeInput(IMessageMetadata *meta, const QStringList &order)
     {
-        const int n = order.size();
-        QVector<ParamSlot> wanted(n);
-        for (int i = 0; i < n; ++i)
-            wanted[i] = slotFor(i, values[i]);
-        bool same = inMeta && wanted.size() == kinds.size();
-        for (int i = 0; same && i < n; ++i)
-            same = wanted[i].kind == kinds[i].kind && wanted[i].length == kinds[i].length;
-        if (same)
-            return;
-        if (inMeta) {
-            inMeta->release();
-            inMeta = nullptr;
+        Fb::Owned<IMessageMetadata> own(meta);
+        ThrowStatusWrapper *st = Fb::st();
+        const unsigned n = meta->getCount(st);
+        bool nullable = true;
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned t = meta->getType(st, i);
+            nullable = nullable && (t & 1);
+            inTypes.append({t & ~1u, meta->getLength(st, i), meta->getScale(st, i), meta->getCharSet(st, i)});
         }
-        IMetadataBuilder *b = described->getBuilder(Fb::st());
-        for (int i = 0; i < n; ++i) {
+        if (nullable) {
+            described = std::move(own);
+        } else {
+            Fb::Owned<IMetadataBuilder> b(meta->getBuilder(st));
+            for (unsigned i = 0; i < n; ++i)
+                b->setType(st, i, inTypes[int(i)].type | 1);
+            described.reset(b->getMetadata(st));
+        }
+        params.resize(int(n));
+        layoutInput(described.get(), {});
+        for (int i = 0; i < order.size() && i < int(n); ++i) {
+            auto it = std::find_if(parameters.begin(), parameters.end(),
+                                   [&](const Parameter &p) { return p.name == order[i]; });
+            if (it == parameters.end())
+                it = parameters.insert(parameters.end(), Parameter{order[i], {}});
+            it->positions.append(i);
+        }
+    }
+
+    // Places every parameter in meta's message; what the native ones held moves along.
+    void layoutInput(IMessageMetadata *meta, const QByteArray &old)
+    {
+        ThrowStatusWrapper *st = Fb::st();
+        QByteArray buffer(int(meta->getMessageLength(st)), '\0');
+        for (int i = 0; i < params.size(); ++i) {
+            Slot &s = params[i];
             const unsigned u = unsigned(i);
-            switch (wanted[i].kind) {
-            case Kind::Described:
-                b->setType(Fb::st(), u, described->getType(Fb::st(), u) | 1);
-                break;
+            const unsigned offset = meta->getOffset(st, u), nullOffset = meta->getNullOffset(st, u);
+            short null = -1;
+            const Described &d = inTypes[i];
+            const unsigned size = d.type == SQL_VARYING ? d.length + 2 : d.length;
+            // A slot that travelled converted holds another type: the caller rewrites it.
+            if (!s.kind && qsizetype(s.offset + size) <= old.size() && qsizetype(s.nullOffset) + 2 <= old.size()) {
+                std::memcpy(&null, old.constData() + s.nullOffset, 2);
+                std::memcpy(buffer.data() + offset, old.constData() + s.offset, size);
+            }
+            std::memcpy(buffer.data() + nullOffset, &null, 2);
+            s.offset = offset;
+            s.nullOffset = nullOffset;
+        }
+        inBuffer = buffer;
+        for (Slot &s : params) {
+            if (s.kind)
+                writeConverted(s);
+        }
+    }
+
+    // A new message when a parameter changes how it travels.
+    void rebuildInput()
+    {
+        ThrowStatusWrapper *st = Fb::st();
+        const QByteArray old = inBuffer;
+        const bool any = std::any_of(params.cbegin(), params.cend(), [](const Slot &s) { return s.kind.has_value(); });
+        if (!any) {
+            adjusted.reset();
+            layoutInput(described.get(), old);
+            return;
+        }
+        Fb::Owned<IMetadataBuilder> b(described->getBuilder(st));
+        for (int i = 0; i < params.size(); ++i) {
+            const Slot &s = params[i];
+            if (!s.kind)
+                continue;
+            const unsigned u = unsigned(i);
+            switch (*s.kind) {
             case Kind::Int:
-                b->setType(Fb::st(), u, SQL_INT64 + 1);
-                b->setLength(Fb::st(), u, 8);
-                b->setScale(Fb::st(), u, 0);
-                break;
             case Kind::Money:
-                b->setType(Fb::st(), u, SQL_INT64 + 1);
-                b->setLength(Fb::st(), u, 8);
-                b->setScale(Fb::st(), u, -4);
+                b->setType(st, u, SQL_INT64 + 1);
+                b->setLength(st, u, 8);
+                b->setScale(st, u, *s.kind == Kind::Money ? -4 : 0);
                 break;
             case Kind::Float:
-                b->setType(Fb::st(), u, SQL_DOUBLE + 1);
-                b->setLength(Fb::st(), u, 8);
-                b->setScale(Fb::st(), u, 0);
+                b->setType(st, u, SQL_DOUBLE + 1);
+                b->setLength(st, u, 8);
+                b->setScale(st, u, 0);
                 break;
             case Kind::Date:
-                b->setType(Fb::st(), u, SQL_TYPE_DATE + 1);
-                b->setLength(Fb::st(), u, 4);
+                b->setType(st, u, SQL_TYPE_DATE + 1);
+                b->setLength(st, u, 4);
                 break;
             case Kind::Time:
-                b->setType(Fb::st(), u, SQL_TYPE_TIME + 1);
-                b->setLength(Fb::st(), u, 4);
+                b->setType(st, u, SQL_TYPE_TIME + 1);
+                b->setLength(st, u, 4);
                 break;
             case Kind::Stamp:
-                b->setType(Fb::st(), u, SQL_TIMESTAMP + 1);
-                b->setLength(Fb::st(), u, 8);
+                b->setType(st, u, SQL_TIMESTAMP + 1);
+                b->setLength(st, u, 8);
                 break;
             case Kind::Text:
-                b->setType(Fb::st(), u, SQL_VARYING + 1);
-                b->setLength(Fb::st(), u, wanted[i].length);
-                b->setCharSet(Fb::st(), u, 53);   // WIN1252
+                b->setType(st, u, SQL_VARYING + 1);
+                b->setLength(st, u, s.length);
+                b->setCharSet(st, u, Win1252);
                 break;
             }
         }
-        inMeta = b->getMetadata(Fb::st());
-        b->release();
-        kinds = wanted;
-        inBuffer.fill(0, int(inMeta->getMessageLength(Fb::st())));
+        Fb::Owned<IMessageMetadata> meta(b->getMetadata(st));
+        layoutInput(meta.get(), old);
+        adjusted = std::move(meta);
     }
 
-    void fillInput()
+    void writeConverted(const Slot &s)
     {
         char *buf = inBuffer.data();
-        for (int i = 0; i < order.size(); ++i) {
-            const unsigned u = unsigned(i);
-            char *p = buf + inMeta->getOffset(Fb::st(), u);
-            short *null = reinterpret_cast<short *>(buf + inMeta->getNullOffset(Fb::st(), u));
-            const Value &v = values[i];
-            *null = v.isNull() ? -1 : 0;
-            if (v.isNull())
+        char *p = buf + s.offset;
+        const short null = s.value.isNull() ? -1 : 0;
+        std::memcpy(buf + s.nullOffset, &null, 2);
+        const auto &data = s.value.data();
+        switch (*s.kind) {
+        case Kind::Int: { const int64_t x = std::get<int64_t>(data); std::memcpy(p, &x, 8); break; }
+        case Kind::Money: { const int64_t x = std::get<Currency>(data).raw(); std::memcpy(p, &x, 8); break; }
+        case Kind::Float: { const double x = std::get<double>(data); std::memcpy(p, &x, 8); break; }
+        case Kind::Date: { const ISC_DATE x = encodeDate(std::get<QDate>(data)); std::memcpy(p, &x, 4); break; }
+        case Kind::Time: { const ISC_TIME x = encodeTime(std::get<QTime>(data)); std::memcpy(p, &x, 4); break; }
+        case Kind::Stamp: {
+            const QDateTime &dt = std::get<QDateTime>(data);
+            const ISC_TIMESTAMP x{encodeDate(dt.date()), encodeTime(dt.time())};
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case Kind::Text: {
+            const qsizetype n = s.value.isNull() ? 0 : TextCodec::encodeInto(std::get<QString>(data), p + 2, s.length);
+            const uint16_t len = uint16_t(qMax<qsizetype>(n, 0));
+            std::memcpy(p, &len, 2);
+            break;
+        }
+        }
+    }
+
+    // A value for the server to convert: in its own type, in room to spare for a text.
+    void bindConverted(int i, const Value &v, const QString &name)
+    {
+        Slot &s = params[i];
+        Kind kind;
+        unsigned length = 0;
+        const auto &data = v.data();
+        if (std::holds_alternative<int64_t>(data)) kind = Kind::Int;
+        else if (std::holds_alternative<double>(data)) kind = Kind::Float;
+        else if (std::holds_alternative<Currency>(data)) kind = Kind::Money;
+        else if (std::holds_alternative<QDate>(data)) kind = Kind::Date;
+        else if (std::holds_alternative<QTime>(data)) kind = Kind::Time;
+        else if (std::holds_alternative<QDateTime>(data)) kind = Kind::Stamp;
+        else if (std::holds_alternative<QString>(data)) {
+            kind = Kind::Text;
+            const QString &text = std::get<QString>(data);
+            unsigned need = unsigned(TextCodec::encode(text).size());
+            if (need > MaxText) {
+                // More than any message carries. Trailing blanks are no loss (the server
+                // drops them too); anything else is refused as the server would.
+                qsizetype end = text.size();
+                while (end > 0 && text[end - 1] == u' ')
+                    --end;
+                const QString kept = text.left(qMax<qsizetype>(end, MaxText));
+                const unsigned keptBytes = unsigned(TextCodec::encode(kept).size());
+                if (keptBytes > MaxText)
+                    Fb::raiseTruncation(inTypes[i].type == SQL_VARYING || inTypes[i].type == SQL_TEXT
+                                            ? inTypes[i].length : MaxText,
+                                        need);
+                bindConverted(i, Value(kept), name);
+                return;
+            }
+            length = s.kind == Kind::Text ? s.length : 64u;
+            while (length < need)
+                length *= 2;
+            length = qMin(length, MaxText);
+        } else {
+            wrongType(name, "o valor");
+        }
+        s.value = v;
+        if (s.kind == kind && length <= s.length) {
+            writeConverted(s);
+            return;
+        }
+        s.kind = kind;
+        s.length = length;
+        rebuildInput();
+    }
+
+    template <typename T>
+    void bind(const Parameter &param, const T &v, const QString &name)
+    {
+        for (const int i : param.positions) {
+            Slot &s = params[i];
+            char *buf = inBuffer.data();
+            if (!s.kind) {
+                if (Native{inTypes[i], buf + s.offset, name}(v)) {
+                    const short null = 0;
+                    std::memcpy(buf + s.nullOffset, &null, 2);
+                } else {
+                    bindConverted(i, Value(v), name);
+                }
                 continue;
-            const auto &data = v.data();
-            switch (kinds[i].kind) {
-            case Kind::Described:
-                break;
-            case Kind::Int: {
-                const int64_t x = std::get<int64_t>(data);
-                std::memcpy(p, &x, 8);
-                break;
             }
-            case Kind::Money: {
-                const int64_t x = std::get<Currency>(data).raw();
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case Kind::Float: {
-                const double x = std::get<double>(data);
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case Kind::Date: {
-                const ISC_DATE x = encodeDate(std::get<QDate>(data));
-                std::memcpy(p, &x, 4);
-                break;
-            }
-            case Kind::Time: {
-                const ISC_TIME x = encodeTime(std::get<QTime>(data));
-                std::memcpy(p, &x, 4);
-                break;
-            }
-            case Kind::Stamp: {
-                const QDateTime &dt = std::get<QDateTime>(data);
-                ISC_TIMESTAMP x{encodeDate(dt.date()), encodeTime(dt.time())};
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case Kind::Text: {
-                const QByteArray bytes = TextCodec::encode(std::get<QString>(data));
-                const unsigned short len = (unsigned short)qMin<unsigned>(unsigned(bytes.size()), kinds[i].length);
-                std::memcpy(p, &len, 2);
-                std::memcpy(p + 2, bytes.constData(), len);
-                break;
-            }
+            // It travelled converted: back to the statement's own type when this value
+            // allows it (checked on the side, the slot holds another type).
+            QByteArray scratch(int(inTypes[i].length) + 2, '\0');
+            if (Native{inTypes[i], scratch.data(), name}(v)) {
+                s.kind.reset();
+                s.value = Value();
+                rebuildInput();
+                Native{inTypes[i], inBuffer.data() + s.offset, name}(v);
+                const short null = 0;
+                std::memcpy(inBuffer.data() + s.nullOffset, &null, 2);
+            } else {
+                bindConverted(i, Value(v), name);
             }
         }
+    }
+
+    void bindNull(const Parameter &param)
+    {
+        for (const int i : param.positions) {
+            Slot &s = params[i];
+            const short null = -1;
+            std::memcpy(inBuffer.data() + s.nullOffset, &null, 2);
+            if (s.kind)
+                s.value = Value();
+        }
+    }
+
+    // What a parameter holds now, to carry it over to a new text of the query.
+    Value boundValue(int i) const
+    {
+        const Slot &s = params[i];
+        if (s.kind)
+            return s.value;
+        short null;
+        std::memcpy(&null, inBuffer.constData() + s.nullOffset, 2);
+        return null ? Value() : decodeValue(inBuffer.constData() + s.offset, inTypes[i]);
     }
 
     void readRow()
     {
         const char *buf = outBuffer.constData();
-        const unsigned n = unsigned(layout.size());
-        for (unsigned i = 0; i < n; ++i) {
-            const Coluna &c = layout[int(i)];
-            const char *p = buf + c.offset;
+        const int n = int(layout.size());
+        for (int i = 0; i < n; ++i) {
+            const Coluna &c = layout[i];
             const short null = *reinterpret_cast<const short *>(buf + c.nullOffset);
-            Value &v = row[int(i)];
             if (null) {
-                v = Value();
+                row[i] = Value();
                 continue;
             }
-            const unsigned type = c.type;
-            const int scale = c.scale;
-            auto integer = [&](int64_t x) {
-                v = scale < 0 ? Value(Currency::fromScaled(x, scale)) : Value(scaleDown(x, scale));
-            };
-            switch (type) {
-            case SQL_TEXT: {
-                const unsigned len = c.length;
-                int used = int(len);
-                while (used > 0 && p[used - 1] == ' ')
-                    --used;
-                v = TextCodec::decode(p, used);
-                break;
-            }
-            case SQL_VARYING: {
-                unsigned short len;
-                std::memcpy(&len, p, 2);
-                v = TextCodec::decode(p + 2, len);
-                break;
-            }
-            case SQL_SHORT: { short x; std::memcpy(&x, p, 2); integer(x); break; }
-            case SQL_LONG: { int32_t x; std::memcpy(&x, p, 4); integer(x); break; }
-            case SQL_INT64: { int64_t x; std::memcpy(&x, p, 8); integer(x); break; }
-            case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); v = double(x); break; }
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); v = x; break; }
-            case SQL_BOOLEAN: { v = int64_t(*p ? 1 : 0); break; }
-            case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, p, 4); v = decodeDate(x); break; }
-            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, p, 4); v = decodeTime(x); break; }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP x;
-                std::memcpy(&x, p, 8);
-                v = QDateTime(decodeDate(x.timestamp_date), decodeTime(x.timestamp_time));
-                break;
-            }
-            default:
-                throw DbMisuse(QStringLiteral("Tipo de campo não suportado: %1").arg(columns[int(i)]));
+            try {
+                row[i] = decodeValue(buf + c.offset, c.type);
+            } catch (const std::out_of_range &) {
+                throw DbMisuse(QStringLiteral("Tipo de campo não suportado: %1").arg(columns[i]));
             }
         }
     }
@@ -348,6 +703,7 @@ void Query::clear()
 {
     close();
     m_text.clear();
+    d->textChanged = true;
 }
 
 void Query::add(const QString &line)
@@ -356,60 +712,81 @@ void Query::add(const QString &line)
     if (!m_text.isEmpty())
         m_text += QLatin1Char('\n');
     m_text += line;
+    d->textChanged = true;
 }
 
 void Query::setSql(const QString &text)
 {
     close();
     m_text = text;
+    d->textChanged = true;
 }
 
 bool Query::isPrepared() const
 {
-    return d->stmt && d->preparedText == sql();
+    return d->stmt && (!d->textChanged || d->preparedText == m_text);
 }
 
 void Query::prepare()
 {
-    if (isPrepared())
+    if (isPrepared()) {
+        d->textChanged = false;
         return;
+    }
     close();
+    if (m_rowsAffected < 0) {
+        // The count goes with the statement.
+        try {
+            rowsAffected();
+        } catch (const FbError &) {
+            m_rowsAffected = 0;
+        }
+    }
+    // Values already bound survive a new text when the names match.
+    QList<std::pair<QString, Value>> carried;
+    for (const Impl::Parameter &p : std::as_const(d->parameters)) {
+        Value v = d->boundValue(p.positions.front());
+        if (!v.isNull())
+            carried.append({p.name, std::move(v)});
+    }
     d->releaseStatement();
     QStringList order;
-    const QString text = sql();
+    const QString text = m_text;
     const QString parsed = parseParameters(text, order);
     const QByteArray bytes = TextCodec::encode(parsed);
     Fb::guard([&] {
-        d->stmt = m_tr.database().attachment()->prepare(Fb::st(), m_tr.handle(), 0, bytes.constData(),
-                                                        3, IStatement::PREPARE_PREFETCH_METADATA);
-        d->stmtType = d->stmt->getType(Fb::st());
-        d->described = d->stmt->getInputMetadata(Fb::st());
-        d->outMeta = d->stmt->getOutputMetadata(Fb::st());
-        d->outBuffer.fill(0, int(d->outMeta->getMessageLength(Fb::st())));
-        const unsigned n = d->outMeta->getCount(Fb::st());
+        ThrowStatusWrapper *st = Fb::st();
+        d->stmt.reset(m_tr.database().attachment()->prepare(st, m_tr.handle(), 0, bytes.constData(), 3,
+                                                            IStatement::PREPARE_PREFETCH_METADATA));
+        d->stmtType = d->stmt->getType(st);
+        d->describeInput(d->stmt->getInputMetadata(st), order);
+        d->outMeta.reset(d->stmt->getOutputMetadata(st));
+        IMessageMetadata *out = d->outMeta.get();
+        d->outBuffer.fill(0, int(out->getMessageLength(st)));
+        const unsigned n = out->getCount(st);
         for (unsigned i = 0; i < n; ++i) {
-            const QString alias = QString::fromUtf8(d->outMeta->getAlias(Fb::st(), i));
+            const QString alias = QString::fromUtf8(out->getAlias(st, i));
             d->columns << alias;
             d->columnIndex.insert(alias.toLower(), int(i));
-            d->layout.append({d->outMeta->getOffset(Fb::st(), i), d->outMeta->getNullOffset(Fb::st(), i),
-                              d->outMeta->getType(Fb::st(), i) & ~1u, d->outMeta->getLength(Fb::st(), i),
-                              d->outMeta->getScale(Fb::st(), i)});
+            d->layout.append({out->getOffset(st, i), out->getNullOffset(st, i),
+                              {out->getType(st, i) & ~1u, out->getLength(st, i), out->getScale(st, i),
+                               out->getCharSet(st, i)}});
         }
         d->row.resize(int(n));
     });
     d->preparedText = text;
-    // Values already bound survive a new text when the names match.
-    QVector<Value> values(order.size());
-    QHash<QString, QVector<int>> positions;
-    for (int i = 0; i < order.size(); ++i) {
-        positions[order[i]].append(i);
-        const int old = d->order.indexOf(order[i]);
-        if (old >= 0 && old < d->values.size())
-            values[i] = d->values[old];
+    d->textChanged = false;
+    for (const auto &[name, v] : carried) {
+        if (!d->find(name))
+            continue;
+        try {
+            setValue(name, v);
+        } catch (const DbMisuse &) {
+            // The name now stands for another type: the caller binds it afresh.
+        } catch (const FbError &) {
+        }
     }
-    d->order = order;
-    d->positions = positions;
-    d->values = values;
+    d->nextParameter = 0;
 }
 
 QStringList Query::parameterNames() const
@@ -423,30 +800,67 @@ QStringList Query::parameterNames() const
     return names;
 }
 
-void Query::setValue(const QString &name, const Value &v)
+namespace {
+
+[[noreturn]] void unknownParameter(const QString &name)
 {
-    prepare();
-    const auto it = d->positions.constFind(name.toLower());
-    if (it == d->positions.constEnd())
-        throw DbMisuse(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
-    for (int i : *it)
-        d->values[i] = v;
+    throw DbMisuse(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
-void Query::setInteger(const QString &name, int64_t v) { setValue(name, Value(v)); }
-void Query::setText(const QString &name, const QString &v) { setValue(name, Value(v)); }
-void Query::setCurrency(const QString &name, Currency v) { setValue(name, Value(v)); }
-void Query::setFloat(const QString &name, double v) { setValue(name, Value(v)); }
-void Query::setNull(const QString &name) { setValue(name, Value()); }
+}
+
+template <typename T>
+void Query::bind(const QString &name, const T &v)
+{
+    if (!d->stmt || d->textChanged)
+        prepare();
+    const Impl::Parameter *p = d->find(name);
+    if (!p)
+        unknownParameter(name);
+    d->bind(*p, v, name);
+}
+
+void Query::setValue(const QString &name, const Value &v)
+{
+    if (v.isNull()) {
+        setNull(name);
+        return;
+    }
+    std::visit([&](const auto &x) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+            bind(name, x);
+    }, v.data());
+}
+
+void Query::setInteger(const QString &name, int64_t v) { bind(name, v); }
+void Query::setText(const QString &name, const QString &v) { bind(name, v); }
+void Query::setCurrency(const QString &name, Currency v) { bind(name, v); }
+void Query::setFloat(const QString &name, double v) { bind(name, v); }
+
+void Query::setNull(const QString &name)
+{
+    if (!d->stmt || d->textChanged)
+        prepare();
+    const Impl::Parameter *p = d->find(name);
+    if (!p)
+        unknownParameter(name);
+    d->bindNull(*p);
+}
 
 void Query::setDate(const QString &name, const QDate &v)
 {
-    setValue(name, v.isValid() ? Value(v) : Value());
+    if (v.isValid())
+        bind(name, v);
+    else
+        setNull(name);
 }
 
 void Query::setTime(const QString &name, const QTime &v)
 {
-    setValue(name, v.isValid() ? Value(v) : Value());
+    if (v.isValid())
+        bind(name, v);
+    else
+        setNull(name);
 }
 
 bool Query::isOpen() const
@@ -459,21 +873,18 @@ void Query::open()
     close();
     prepare();
     Fb::guard([&] {
-        d->buildInput();
-        d->fillInput();
+        ThrowStatusWrapper *st = Fb::st();
         ITransaction *tra = m_tr.handle();
         if (d->stmtType == isc_info_sql_stmt_select
             || d->stmtType == isc_info_sql_stmt_select_for_upd) {
-            d->cursor = d->stmt->openCursor(Fb::st(), tra, d->inMeta, d->inBuffer.data(),
-                                            d->outMeta, 0);
+            d->cursor = d->stmt->openCursor(st, tra, d->inMeta(), d->inBuffer.data(), d->outMeta.get(), 0);
             m_tr.attach(this);
             m_eof = false;
             fetch();
         } else {
             // A procedure or a statement with RETURNING gives at most one row.
-            d->stmt->execute(Fb::st(), tra, d->inMeta, d->inBuffer.data(), d->outMeta,
-                             d->outBuffer.data());
-            m_rowsAffected = int(d->stmt->getAffectedRecords(Fb::st()));
+            d->stmt->execute(st, tra, d->inMeta(), d->inBuffer.data(), d->outMeta.get(), d->outBuffer.data());
+            m_rowsAffected = -1;
             m_eof = d->columns.isEmpty();
             if (!m_eof)
                 d->readRow();
@@ -516,17 +927,23 @@ void Query::exec()
         return;
     }
     Fb::guard([&] {
-        d->buildInput();
-        d->fillInput();
+        ThrowStatusWrapper *st = Fb::st();
         const bool hasOutput = !d->columns.isEmpty();
-        d->stmt->execute(Fb::st(), m_tr.handle(), d->inMeta, d->inBuffer.data(),
-                         hasOutput ? d->outMeta : nullptr,
+        d->stmt->execute(st, m_tr.handle(), d->inMeta(), d->inBuffer.data(),
+                         hasOutput ? d->outMeta.get() : nullptr,
                          hasOutput ? d->outBuffer.data() : nullptr);
-        m_rowsAffected = int(d->stmt->getAffectedRecords(Fb::st()));
+        m_rowsAffected = -1;
         m_eof = !hasOutput;
         if (hasOutput)
             d->readRow();
     });
+}
+
+int Query::rowsAffected() const
+{
+    if (m_rowsAffected < 0)
+        m_rowsAffected = d->stmt ? Fb::guard([&] { return int(d->stmt->getAffectedRecords(Fb::st())); }) : 0;
+    return m_rowsAffected;
 }
 
 RowSet Query::fetchAll()

@@ -32,6 +32,13 @@ public:
     void prepare();
     bool isPrepared() const;
 
+    // Each value is written into the message in the type the statement gives the
+    // parameter. Money with more decimals than the column keeps (a Currency has four,
+    // NUMERIC(18,2) two) is rounded half away from zero: 0,005 -> 0,01; 0,0049 -> 0,00;
+    // -0,005 -> -0,01, as the server itself rounds numerics. Text into a number, a number
+    // into text and a text longer than the column go to the server to convert or refuse
+    // (FbError). A value that can never fit the parameter (a date into a number, a number
+    // into a date) or an unknown name is a programming error: DbMisuse.
     void setInteger(const QString &name, int64_t v);
     void setText(const QString &name, const QString &v);
     void setCurrency(const QString &name, Currency v);
@@ -53,7 +60,8 @@ public:
     // Opens (when not open) and fetches every remaining row, the current one included.
     RowSet fetchAll();
     void close();
-    int rowsAffected() const { return m_rowsAffected; }
+    // Rows the last exec() changed; asked of the server only when wanted.
+    int rowsAffected() const;
 
     // Fields of the current row, by name, case-insensitive.
     const Value &field(const QString &name) const;
@@ -73,10 +81,12 @@ private:
     struct Impl;
     void closeByTransaction();
     bool fetch();
+    template <typename T>
+    void bind(const QString &name, const T &v);
 
     Transaction &m_tr;
     QString m_text;
     std::unique_ptr<Impl> d;
     bool m_eof = true;
-    int m_rowsAffected = 0;
+    mutable int m_rowsAffected = 0;   // < 0: not asked yet
 };

@@ -23,14 +23,13 @@ void Transaction::start()
     if (m_handle)
         return;
     Fb::guard([&] {
-        IXpbBuilder *tpb = Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::TPB, nullptr, 0);
+        const Fb::XpbBuilder tpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(Fb::st(), isc_tpb_read_committed);
         tpb->insertTag(Fb::st(), isc_tpb_rec_version);
         tpb->insertTag(Fb::st(), isc_tpb_wait);
         tpb->insertTag(Fb::st(), isc_tpb_write);
         m_handle = m_db.attachment()->startTransaction(Fb::st(), tpb->getBufferLength(Fb::st()),
                                                        tpb->getBuffer(Fb::st()));
-        tpb->dispose();
     });
 }
 

@@ -116,14 +116,7 @@ char *codigoEm(char *corpo, qsizetype tamanho)
 
 QByteArray bytes(const QString &texto)
 {
-    QByteArray r(texto.size(), Qt::Uninitialized);
-    char *p = r.data();
-    for (QChar c : texto) {
-        if (c.unicode() >= 0x80)
-            return TextCodec::encode(texto);
-        *p++ = char(c.unicode());
-    }
-    return r;
+    return TextCodec::encode(texto);
 }
 
 QByteArray zeros(int64_t n, int largura)

@@ -22,6 +22,15 @@ private slots:
     void missingDatabaseCarriesClientText();
     void preparedStatementRunsManyTimes();
     void fetchAllAndCaseInsensitiveFields();
+    void misuseIsNotADatabaseError_data();
+    void misuseIsNotADatabaseError();
+    void subCentMoneyRoundsHalfAwayFromZero_data();
+    void subCentMoneyRoundsHalfAwayFromZero();
+    void valuesTheServerConvertsStillBind();
+    void overlongTextIsRefusedNotCut_data();
+    void overlongTextIsRefusedNotCut();
+    void droppedTransactionRollsBack();
+    void scriptTextArrivesInWin1252();
 };
 
 void tst_Database::commitRetainingKeepsOpenQueries()
@@ -241,6 +250,160 @@ void tst_Database::fetchAllAndCaseInsensitiveFields()
     m.setSql("select max(sc_codsimples) from simples_cadastro");
     m.open();
     QVERIFY(m.isNull("max"));
+}
+
+void tst_Database::misuseIsNotADatabaseError_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("misuse");
+    const QString insert = "insert into simples_remessa (sr_sequencia, sr_dtcontabil) values (:n, :d)";
+    QTest::newRow("unknown parameter") << insert << "parameter";
+    QTest::newRow("date into a number") << insert << "date into number";
+    QTest::newRow("number into a date") << insert << "number into date";
+    QTest::newRow("money into a date") << insert << "money into date";
+    QTest::newRow("unknown field") << "select sr_sequencia from simples_remessa" << "field";
+}
+
+void tst_Database::misuseIsNotADatabaseError()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, misuse);
+    TestDb db;
+    db.exec("insert into simples_remessa (sr_sequencia) values (1)");
+    Query q(db.trans());
+    q.setSql(sql);
+    // A programming error: DbMisuse, never caught as a refusal of the database.
+    try {
+        if (misuse == "parameter")
+            q.setInteger("nada", 1);
+        else if (misuse == "date into number")
+            q.setDate("n", QDate(2024, 1, 2));
+        else if (misuse == "number into date")
+            q.setInteger("d", 20240102);
+        else if (misuse == "money into date")
+            q.setCurrency("d", Currency::fromCents(1));
+        else
+            q.open(), q.asInteger("nada");
+        QFAIL("misuse accepted");
+    } catch (const FbError &e) {
+        QFAIL(qPrintable("database error instead of misuse: " + e.message()));
+    } catch (const DbMisuse &) {
+    }
+}
+
+void tst_Database::subCentMoneyRoundsHalfAwayFromZero_data()
+{
+    QTest::addColumn<qint64>("raw");      // ten-thousandths
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("half a cent up") << qint64(50) << "0.01";
+    QTest::newRow("just under half") << qint64(49) << "0.00";
+    QTest::newRow("minus half a cent") << qint64(-50) << "-0.01";
+    QTest::newRow("minus just under half") << qint64(-49) << "0.00";
+    QTest::newRow("large") << qint64(123456789012345) << "12345678901.23";
+    QTest::newRow("large half") << qint64(-123456789012350) << "-12345678901.24";
+}
+
+void tst_Database::subCentMoneyRoundsHalfAwayFromZero()
+{
+    QFETCH(qint64, raw);
+    QFETCH(QString, stored);
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into simples_remessa (sr_sequencia, sr_vrtotal) values (1, :v)");
+    q.setCurrency("v", Currency::fromRaw(raw));
+    q.exec();
+    Query r(db.trans());
+    r.setSql("select cast(sr_vrtotal as varchar(30)) as texto from simples_remessa");
+    r.open();
+    QCOMPARE(r.asString("texto"), stored);
+}
+
+void tst_Database::valuesTheServerConvertsStillBind()
+{
+    // Text into a number and a number into text go to the server to convert, and the
+    // same parameter goes back to its own type on the next row.
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into contribuintes (co_codigo, co_nome) values (:c, :n)");
+    q.setText("c", " 5");
+    q.setInteger("n", 77);
+    q.exec();
+    q.setInteger("c", 6);
+    q.setText("n", "seis");
+    q.exec();
+    QCOMPARE(q.rowsAffected(), 1);
+    q.setText("c", "sete");
+    QVERIFY_THROWS_EXCEPTION(FbError, q.exec());
+
+    Query r(db.trans());
+    r.setSql("select co_codigo, co_nome from contribuintes order by co_codigo");
+    const RowSet rows = r.fetchAll();
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(rows.value(0, "co_codigo").asInteger(), 5);
+    QCOMPARE(rows.value(0, "co_nome").asString(), QString("77"));
+    QCOMPARE(rows.value(1, "co_codigo").asInteger(), 6);
+    QCOMPARE(rows.value(1, "co_nome").asString(), QString("seis"));
+}
+
+void tst_Database::overlongTextIsRefusedNotCut_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("one past the column") << 46;
+    QTest::newRow("past a message's limit") << 70000;
+}
+
+void tst_Database::overlongTextIsRefusedNotCut()
+{
+    QFETCH(int, length);
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("insert into contribuintes (co_codigo, co_nome) values (1, :n)");
+    try {
+        q.setText("n", QString(length, QChar('x')));
+        q.exec();
+        QFAIL("overlong text accepted");
+    } catch (const FbError &e) {
+        QVERIFY2(e.message().contains("truncation"), qPrintable(e.message()));
+    }
+    QCOMPARE(db.scalar("select count(*) from contribuintes"), 0);
+
+    // Blanks past the column are no loss: the server drops them.
+    q.setText("n", "x" + QString(length, QChar(' ')));
+    q.exec();
+    QCOMPARE(db.scalar("select count(*) from contribuintes where co_nome = 'x'"), 1);
+}
+
+void tst_Database::droppedTransactionRollsBack()
+{
+    TestDb db;
+    const QString active = "select count(*) from mon$transactions where mon$attachment_id = current_connection";
+    db.trans().commit();
+    const int64_t before = db.scalar(active);
+    db.trans().commit();
+    {
+        Transaction t(db.dm().BD);
+        Query q(t);
+        q.setSql("insert into contribuintes (co_codigo, co_nome) values (1, 'X')");
+        q.exec();
+        Query open(t);
+        open.setSql("select co_codigo from contribuintes");
+        open.open();   // left open
+
+    }
+    QCOMPARE(db.scalar("select count(*) from contribuintes"), 0);
+    db.trans().commit();
+    QCOMPARE(db.scalar(active), before);
+}
+
+void tst_Database::scriptTextArrivesInWin1252()
+{
+    TestDb db;
+    db.dm().BD.runScript("insert into contribuintes (co_codigo, co_nome) values (1, 'Ação');");
+    Query r(db.trans());
+    r.setSql("select co_nome, octet_length(co_nome) as bytes from contribuintes");
+    r.open();
+    QCOMPARE(r.asString("co_nome"), QString("Ação"));
+    QCOMPARE(r.asInteger("bytes"), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
