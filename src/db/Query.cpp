@@ -145,6 +145,10 @@ struct Query::Impl
     {
         ParamSlot s;
         const auto &data = v.data();
+        // A null fits the room the parameter already has: a column that is null on some
+        // rows of a loop does not make the message be built again on every change.
+        if (std::holds_alternative<std::monostate>(data) && kinds.size() > i)
+            return kinds[i];
         if (std::holds_alternative<int64_t>(data)) s.kind = Kind::Int;
         else if (std::holds_alternative<double>(data)) s.kind = Kind::Float;
         else if (std::holds_alternative<Currency>(data)) s.kind = Kind::Money;
@@ -430,6 +434,28 @@ void Query::setValue(const QString &name, const Value &v)
     if (it == d->positions.constEnd())
         throw DbMisuse(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
     for (int i : *it)
+        d->values[i] = v;
+}
+
+int Query::parameterIndex(const QString &name)
+{
+    prepare();
+    const auto it = d->positions.constFind(name.toLower());
+    if (it == d->positions.constEnd())
+        throw DbMisuse(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+    return it->first();
+}
+
+void Query::setValue(int parameterIndex, const Value &v)
+{
+    if (parameterIndex < 0 || parameterIndex >= d->values.size())
+        throw DbMisuse(QStringLiteral("Parâmetro %1 não encontrado.").arg(parameterIndex));
+    const QString &name = d->order[parameterIndex];
+    if (d->positions.value(name).size() == 1) {
+        d->values[parameterIndex] = v;
+        return;
+    }
+    for (int i : d->positions.value(name))
         d->values[i] = v;
 }
 

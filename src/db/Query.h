@@ -40,6 +40,11 @@ public:
     void setFloat(const QString &name, double v);
     void setNull(const QString &name);
     void setValue(const QString &name, const Value &v);
+    // For loops over many rows: a parameter's place once (this prepares the statement),
+    // then values by place, without looking the name up on every row. A place holds
+    // while the text stays the same.
+    int parameterIndex(const QString &name);
+    void setValue(int parameterIndex, const Value &v);
     QStringList parameterNames() const;
 
     // A select: opens the cursor and fetches the first row (eof() when none).

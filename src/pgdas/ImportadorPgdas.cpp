@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 using PgdasParser::texto;
@@ -41,7 +42,9 @@ QString cortado(QByteArrayView b, int tamanho)
     return texto(b.first(qMin<qsizetype>(tamanho, b.size())));
 }
 
-// Every statement of the import, prepared once per run.
+// Every statement of the import, prepared once per run. The look-ups by CNPJ ask for
+// many CNPJs at a time before the walk: nothing the import writes changes their answers
+// (simples_empresas is never written, and the register's names are followed here).
 class BancoPgdas
 {
 public:
@@ -51,47 +54,62 @@ public:
         bool semNome = false;
     };
 
+    static constexpr int Lote = 128;
+
     explicit BancoPgdas(Transaction &tr)
         : m_empresas(tr), m_cadastro(tr), m_nome(tr), m_insere(tr)
     {
-        m_empresas.add(QStringLiteral("SELECT SE_CODIGO, SE_CNPJ, SE_RAZAO FROM SIMPLES_EMPRESAS WHERE SE_CNPJ = :P1"));
-        m_cadastro.add(QStringLiteral("select sc_codsimples, sc_cnpj, sc_razaosocial from simples_cadastro where sc_cnpj = :p1"));
+        QString lista;
+        for (int i = 0; i < Lote; ++i)
+            lista += (i ? QStringLiteral(", :c") : QStringLiteral(":c")) + QString::number(i);
+        m_empresas.add(QStringLiteral("SELECT SE_CODIGO, SE_CNPJ, SE_RAZAO FROM SIMPLES_EMPRESAS WHERE SE_CNPJ IN (") + lista + u')');
+        m_cadastro.add(QStringLiteral("select sc_codsimples, sc_cnpj, sc_razaosocial from simples_cadastro where sc_cnpj in (") + lista + u')');
         m_nome.add(QStringLiteral("update simples_cadastro set sc_razaosocial = :p2 where sc_codsimples = :p3"));
         m_insere.setSql(ImportadorPgdas::sqlInsercao());
         for (Query *q : {&m_empresas, &m_cadastro, &m_nome, &m_insere})
             q->prepare();
     }
 
-    // A company of simples_empresas; asked once per CNPJ in a run.
-    bool conhecida(const QString &cnpj)
+    // cnpjs[i] is the CNPJ of the declaration on linhas[i]; a failure names the line of
+    // the first declaration of the batch that failed.
+    void carregar(const QVector<QString> &cnpjs, const QVector<int> &linhas)
     {
-        const auto it = m_conhecidas.constFind(cnpj);
-        if (it != m_conhecidas.constEnd())
-            return *it;
-        m_empresas.setText(QStringLiteral("P1"), cnpj);
-        m_empresas.open();
-        const bool sim = !m_empresas.eof();
-        m_empresas.close();
-        m_conhecidas.insert(cnpj, sim);
-        return sim;
+        QVector<QString> unicos;
+        QVector<int> linhasUnicos;
+        QSet<QString> vistos;
+        for (qsizetype i = 0; i < cnpjs.size(); ++i) {
+            if (!vistos.contains(cnpjs[i])) {
+                vistos.insert(cnpjs[i]);
+                unicos << cnpjs[i];
+                linhasUnicos << linhas[i];
+            }
+        }
+        emLotes(m_empresas, unicos, linhasUnicos, [this](Query &q) {
+            m_conhecidas.insert(q.asString(QStringLiteral("SE_CNPJ")));
+        });
+
+        QVector<QString> conhecidos;
+        QVector<int> linhasConhecidos;
+        for (qsizetype i = 0; i < unicos.size(); ++i) {
+            if (m_conhecidas.contains(unicos[i])) {
+                conhecidos << unicos[i];
+                linhasConhecidos << linhasUnicos[i];
+            }
+        }
+        emLotes(m_cadastro, conhecidos, linhasConhecidos, [this](Query &q) {
+            const QString cnpj = q.asString(QStringLiteral("sc_cnpj"));
+            if (m_cadastros.contains(cnpj))
+                return;   // the first row, as a look-up of one CNPJ takes
+            m_cadastros.insert(cnpj, Cadastro{int(q.asInteger(QStringLiteral("sc_codsimples"))),
+                                              q.isNull(QStringLiteral("sc_razaosocial"))});
+        });
     }
 
+    // A company of simples_empresas.
+    bool conhecida(const QString &cnpj) const { return m_conhecidas.contains(cnpj); }
+
     // The register's row for the CNPJ, as this run left it.
-    Cadastro &cadastro(const QString &cnpj)
-    {
-        auto it = m_cadastros.find(cnpj);
-        if (it != m_cadastros.end())
-            return *it;
-        Cadastro c;
-        m_cadastro.setText(QStringLiteral("p1"), cnpj);
-        m_cadastro.open();
-        if (!m_cadastro.eof()) {
-            c.codigo = int(m_cadastro.asInteger(QStringLiteral("sc_codsimples")));
-            c.semNome = m_cadastro.isNull(QStringLiteral("sc_razaosocial"));
-        }
-        m_cadastro.close();
-        return *m_cadastros.insert(cnpj, c);
-    }
+    Cadastro &cadastro(const QString &cnpj) { return m_cadastros[cnpj]; }
 
     void preencherNome(int codigo, const QString &nome)
     {
@@ -103,11 +121,26 @@ public:
     Query &insercao() { return m_insere; }
 
 private:
+    template <typename F>
+    static void emLotes(Query &q, const QVector<QString> &cnpjs, const QVector<int> &linhas, F &&linha)
+    {
+        for (qsizetype inicio = 0; inicio < cnpjs.size(); inicio += Lote) {
+            naLinha(linhas[inicio], [&] {
+                // A short last batch repeats its last CNPJ.
+                for (int i = 0; i < Lote; ++i)
+                    q.setText(QStringLiteral("c") + QString::number(i), cnpjs[qMin(inicio + i, cnpjs.size() - 1)]);
+                for (q.open(); !q.eof(); q.next())
+                    linha(q);
+                q.close();
+            });
+        }
+    }
+
     Query m_empresas;
     Query m_cadastro;
     Query m_nome;
     Query m_insere;
-    QHash<QString, bool> m_conhecidas;
+    QSet<QString> m_conhecidas;
     QHash<QString, Cadastro> m_cadastros;
 };
 
@@ -143,21 +176,32 @@ public:
     {
         // Counted up from here: the transaction holds the only writer of the table.
         m_chave = proximaChave(tr);
+        QVector<int> linhas;
+        m_cnpjs.reserve(c.declaracoes.size());
+        linhas.reserve(c.declaracoes.size());
+        for (const DeclaracaoPgdas &d : c.declaracoes) {
+            m_cnpjs << PgdasParser::texto(d.cnpj);
+            linhas << d.linha;
+        }
+        m_banco.carregar(m_cnpjs, linhas);
+        for (int p = 1; p <= 21; ++p)
+            m_p[p] = m_q.parameterIndex(QStringLiteral("p") + QString::number(p));
         // What every row of the file shares.
-        m_q.setDate(QStringLiteral("p17"), ini);
-        m_q.setDate(QStringLiteral("p18"), fim);
-        m_q.setInteger(QStringLiteral("p19"), c.linhas);
-        m_q.setDate(QStringLiteral("p20"), Clock::today());
+        data(17, ini);
+        data(18, fim);
+        inteiro(19, c.linhas);
+        data(20, Clock::today());
     }
 
-    void declaracao(const DeclaracaoPgdas &d)
+    // The i-th declaration of the file.
+    void declaracao(const DeclaracaoPgdas &d, qsizetype i)
     {
-        m_cnpj = texto(d.cnpj);
-        if (!naLinha(d.linha, [&] { return m_banco.conhecida(m_cnpj); }))
+        m_cnpj = m_cnpjs[i];
+        if (!m_banco.conhecida(m_cnpj))
             return;
         int completas = 0;
         for (const ReceitaPgdas &r : d.receitas) {
-            if (texto(r.municipio) != m_codMunicipio)
+            if (PgdasParser::texto(r.municipio) != m_codMunicipio)
                 continue;
             gravar(d, r.das, &r, r.linha);
             ++completas;
@@ -170,12 +214,18 @@ public:
     int gravados() const { return m_gravados; }
 
 private:
-    static void codigo(Query &q, const QString &p, QByteArrayView v)
+    void texto(int p, const QString &v) { m_q.setValue(m_p[p], Value(v)); }
+    void inteiro(int p, int v) { m_q.setValue(m_p[p], Value(int64_t(v))); }
+    void moeda(int p, Currency v) { m_q.setValue(m_p[p], Value(v)); }
+    void data(int p, const QDate &v) { m_q.setValue(m_p[p], Value(v)); }
+    void nulo(int p) { m_q.setValue(m_p[p], Value()); }
+
+    void codigo(int p, QByteArrayView v)
     {
         if (v.isEmpty())
-            q.setNull(p);
+            nulo(p);
         else
-            q.setText(p, cortado(v, 4));
+            texto(p, cortado(v, 4));
     }
 
     static Currency valorOuZero(QByteArrayView v, int linha)
@@ -186,42 +236,40 @@ private:
     // A full row for revenue line r, or the summary row when r is null.
     void gravar(const DeclaracaoPgdas &d, int das, const ReceitaPgdas *r, int linha)
     {
-        Query &q = m_q;
-        const int chave = m_chave;
-        q.setInteger(QStringLiteral("p1"), chave);
-        q.setText(QStringLiteral("p2"), m_cnpj.left(14));
-        q.setText(QStringLiteral("p3"), cortado(d.nome, 56));
+        inteiro(1, m_chave);
+        texto(2, m_cnpj.left(14));
+        texto(3, cortado(d.nome, 56));
         const int ano = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo.first(qMin<qsizetype>(4, d.periodo.size()))); });
         const int mes = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo.size() > 4 ? d.periodo.sliced(4, qMin<qsizetype>(2, d.periodo.size() - 4)) : QByteArrayView()); });
         const int anoMes = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo); });
-        q.setInteger(QStringLiteral("p4"), mes);
-        q.setInteger(QStringLiteral("p5"), ano);
-        q.setInteger(QStringLiteral("p6"), anoMes);
+        inteiro(4, mes);
+        inteiro(5, ano);
+        inteiro(6, anoMes);
         // A declaration without a DAS record of its own stores none.
         if (das < 0) {
-            q.setNull(QStringLiteral("p7"));
-            q.setNull(QStringLiteral("p8"));
-            q.setNull(QStringLiteral("p9"));
+            nulo(7);
+            nulo(8);
+            nulo(9);
         } else {
             const DasPgdas &g = d.das[das];
-            q.setText(QStringLiteral("p7"), cortado(g.numero, 17));
-            q.setCurrency(QStringLiteral("p8"), naLinha(g.linha, [&] { return PgdasParser::valor(g.valor); }));
-            q.setDate(QStringLiteral("p9"), naLinha(g.linha, [&] { return PgdasParser::data(g.vencto); }));
+            texto(7, cortado(g.numero, 17));
+            moeda(8, naLinha(g.linha, [&] { return PgdasParser::valor(g.valor); }));
+            data(9, naLinha(g.linha, [&] { return PgdasParser::data(g.vencto); }));
         }
         if (r) {
-            codigo(q, QStringLiteral("p10"), r->codPrinc);
-            q.setCurrency(QStringLiteral("p11"), valorOuZero(r->vrPrinc, r->linha));
-            codigo(q, QStringLiteral("p12"), r->codMulta);
-            q.setCurrency(QStringLiteral("p13"), valorOuZero(r->vrMulta, r->linha));
-            codigo(q, QStringLiteral("p14"), r->codJuros);
-            q.setCurrency(QStringLiteral("p15"), valorOuZero(r->vrJuros, r->linha));
-            q.setText(QStringLiteral("p16"), texto(r->municipio));
+            codigo(10, r->codPrinc);
+            moeda(11, valorOuZero(r->vrPrinc, r->linha));
+            codigo(12, r->codMulta);
+            moeda(13, valorOuZero(r->vrMulta, r->linha));
+            codigo(14, r->codJuros);
+            moeda(15, valorOuZero(r->vrJuros, r->linha));
+            texto(16, PgdasParser::texto(r->municipio));
         } else {
-            codigo(q, QStringLiteral("p10"), d.codPrincFinal);
-            for (const char *p : {"p12", "p14", "p16"})
-                q.setNull(QLatin1String(p));
-            for (const char *p : {"p11", "p13", "p15"})
-                q.setCurrency(QLatin1String(p), Currency());
+            codigo(10, d.codPrincFinal);
+            for (int p : {12, 14, 16})
+                nulo(p);
+            for (int p : {11, 13, 15})
+                moeda(p, Currency());
         }
 
         naLinha(linha, [&] {
@@ -229,13 +277,13 @@ private:
             // row linked to it.
             BancoPgdas::Cadastro &cad = m_banco.cadastro(m_cnpj);
             if (cad.codigo > 0 && cad.semNome) {
-                m_banco.preencherNome(cad.codigo, texto(d.nome).left(50));
+                m_banco.preencherNome(cad.codigo, PgdasParser::texto(d.nome).left(50));
                 cad.semNome = false;
-                q.setInteger(QStringLiteral("p21"), cad.codigo);
+                inteiro(21, cad.codigo);
             } else {
-                q.setNull(QStringLiteral("p21"));
+                nulo(21);
             }
-            q.exec();
+            m_q.exec();
         });
         ++m_chave;
         ++m_gravados;
@@ -244,6 +292,8 @@ private:
     QString m_codMunicipio;
     BancoPgdas m_banco;
     Query &m_q;
+    int m_p[22] = {};   // place of :p1 .. :p21
+    QVector<QString> m_cnpjs;
     QString m_cnpj;
     int m_chave = 1;
     int m_gravados = 0;
@@ -277,10 +327,10 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
         Gravacao g(c, ini, fim, codMunicipio, tr);
         if (progresso)
             progresso(0, c.linhas);
-        for (const DeclaracaoPgdas &d : c.declaracoes) {
-            g.declaracao(d);
+        for (qsizetype i = 0; i < c.declaracoes.size(); ++i) {
+            g.declaracao(c.declaracoes[i], i);
             if (progresso)
-                progresso(d.linhaFim - 1, c.linhas);
+                progresso(c.declaracoes[i].linhaFim - 1, c.linhas);
         }
         r.gravados = g.gravados();
         tr.commit();
