@@ -42,9 +42,11 @@ QString cortado(QByteArrayView b, int tamanho)
     return texto(b.first(qMin<qsizetype>(tamanho, b.size())));
 }
 
-// Every statement of the import, prepared once per run. The look-ups by CNPJ ask for
-// many CNPJs at a time before the walk: nothing the import writes changes their answers
+// Every statement of the import, prepared once per run. A file of many companies reads
+// the CNPJs of simples_empresas and of the register once, before the walk, instead of
+// asking for each of them: nothing the import writes changes those answers
 // (simples_empresas is never written, and the register's names are followed here).
+// A file of few companies asks for each one, as a large table would cost more to read.
 class BancoPgdas
 {
 public:
@@ -54,62 +56,62 @@ public:
         bool semNome = false;
     };
 
-    static constexpr int Lote = 128;
+    static constexpr int PoucasEmpresas = 200;
 
-    explicit BancoPgdas(Transaction &tr)
+    BancoPgdas(Transaction &tr, const QVector<QString> &cnpjs)
         : m_empresas(tr), m_cadastro(tr), m_nome(tr), m_insere(tr)
     {
-        QString lista;
-        for (int i = 0; i < Lote; ++i)
-            lista += (i ? QStringLiteral(", :c") : QStringLiteral(":c")) + QString::number(i);
-        m_empresas.add(QStringLiteral("SELECT SE_CODIGO, SE_CNPJ, SE_RAZAO FROM SIMPLES_EMPRESAS WHERE SE_CNPJ IN (") + lista + u')');
-        m_cadastro.add(QStringLiteral("select sc_codsimples, sc_cnpj, sc_razaosocial from simples_cadastro where sc_cnpj in (") + lista + u')');
+        const bool tudo = QSet<QString>(cnpjs.begin(), cnpjs.end()).size() > PoucasEmpresas;
+        m_empresas.add(QStringLiteral("SELECT SE_CODIGO, SE_CNPJ, SE_RAZAO FROM SIMPLES_EMPRESAS")
+                       + (tudo ? QString() : QStringLiteral(" WHERE SE_CNPJ = :P1")));
+        m_cadastro.add(QStringLiteral("select sc_codsimples, sc_cnpj, sc_razaosocial from simples_cadastro")
+                       + (tudo ? QString() : QStringLiteral(" where sc_cnpj = :p1")));
         m_nome.add(QStringLiteral("update simples_cadastro set sc_razaosocial = :p2 where sc_codsimples = :p3"));
         m_insere.setSql(ImportadorPgdas::sqlInsercao());
         for (Query *q : {&m_empresas, &m_cadastro, &m_nome, &m_insere})
             q->prepare();
-    }
-
-    // cnpjs[i] is the CNPJ of the declaration on linhas[i]; a failure names the line of
-    // the first declaration of the batch that failed.
-    void carregar(const QVector<QString> &cnpjs, const QVector<int> &linhas)
-    {
-        QVector<QString> unicos;
-        QVector<int> linhasUnicos;
-        QSet<QString> vistos;
-        for (qsizetype i = 0; i < cnpjs.size(); ++i) {
-            if (!vistos.contains(cnpjs[i])) {
-                vistos.insert(cnpjs[i]);
-                unicos << cnpjs[i];
-                linhasUnicos << linhas[i];
-            }
-        }
-        emLotes(m_empresas, unicos, linhasUnicos, [this](Query &q) {
-            m_conhecidas.insert(q.asString(QStringLiteral("SE_CNPJ")));
-        });
-
-        QVector<QString> conhecidos;
-        QVector<int> linhasConhecidos;
-        for (qsizetype i = 0; i < unicos.size(); ++i) {
-            if (m_conhecidas.contains(unicos[i])) {
-                conhecidos << unicos[i];
-                linhasConhecidos << linhasUnicos[i];
-            }
-        }
-        emLotes(m_cadastro, conhecidos, linhasConhecidos, [this](Query &q) {
-            const QString cnpj = q.asString(QStringLiteral("sc_cnpj"));
-            if (m_cadastros.contains(cnpj))
-                return;   // the first row, as a look-up of one CNPJ takes
-            m_cadastros.insert(cnpj, Cadastro{int(q.asInteger(QStringLiteral("sc_codsimples"))),
-                                              q.isNull(QStringLiteral("sc_razaosocial"))});
-        });
+        if (!tudo)
+            return;
+        for (m_empresas.open(); !m_empresas.eof(); m_empresas.next())
+            m_conhecidas.insert(m_empresas.asString(QStringLiteral("SE_CNPJ")), true);
+        m_empresas.close();
+        for (m_cadastro.open(); !m_cadastro.eof(); m_cadastro.next())
+            guardar(m_cadastro);
+        m_cadastro.close();
+        m_tudoLido = true;
     }
 
     // A company of simples_empresas.
-    bool conhecida(const QString &cnpj) const { return m_conhecidas.contains(cnpj); }
+    bool conhecida(const QString &cnpj)
+    {
+        const auto it = m_conhecidas.constFind(cnpj);
+        if (it != m_conhecidas.constEnd())
+            return *it;
+        if (m_tudoLido)
+            return false;
+        m_empresas.setText(QStringLiteral("P1"), cnpj);
+        m_empresas.open();
+        const bool sim = !m_empresas.eof();
+        m_empresas.close();
+        m_conhecidas.insert(cnpj, sim);
+        return sim;
+    }
 
     // The register's row for the CNPJ, as this run left it.
-    Cadastro &cadastro(const QString &cnpj) { return m_cadastros[cnpj]; }
+    Cadastro &cadastro(const QString &cnpj)
+    {
+        auto it = m_cadastros.find(cnpj);
+        if (it != m_cadastros.end())
+            return *it;
+        if (!m_tudoLido) {
+            m_cadastro.setText(QStringLiteral("p1"), cnpj);
+            m_cadastro.open();
+            if (!m_cadastro.eof())
+                guardar(m_cadastro);
+            m_cadastro.close();
+        }
+        return m_cadastros[cnpj];
+    }
 
     void preencherNome(int codigo, const QString &nome)
     {
@@ -121,26 +123,21 @@ public:
     Query &insercao() { return m_insere; }
 
 private:
-    template <typename F>
-    static void emLotes(Query &q, const QVector<QString> &cnpjs, const QVector<int> &linhas, F &&linha)
+    void guardar(const Query &q)
     {
-        for (qsizetype inicio = 0; inicio < cnpjs.size(); inicio += Lote) {
-            naLinha(linhas[inicio], [&] {
-                // A short last batch repeats its last CNPJ.
-                for (int i = 0; i < Lote; ++i)
-                    q.setText(QStringLiteral("c") + QString::number(i), cnpjs[qMin(inicio + i, cnpjs.size() - 1)]);
-                for (q.open(); !q.eof(); q.next())
-                    linha(q);
-                q.close();
-            });
-        }
+        const QString cnpj = q.asString(QStringLiteral("sc_cnpj"));
+        if (m_cadastros.contains(cnpj))
+            return;   // the first row, as a look-up of one CNPJ takes
+        m_cadastros.insert(cnpj, Cadastro{int(q.asInteger(QStringLiteral("sc_codsimples"))),
+                                          q.isNull(QStringLiteral("sc_razaosocial"))});
     }
 
     Query m_empresas;
     Query m_cadastro;
     Query m_nome;
     Query m_insere;
-    QSet<QString> m_conhecidas;
+    bool m_tudoLido = false;
+    QHash<QString, bool> m_conhecidas;
     QHash<QString, Cadastro> m_cadastros;
 };
 
@@ -172,18 +169,10 @@ class Gravacao
 public:
     Gravacao(const ConteudoPgdas &c, const QDate &ini, const QDate &fim, const QString &codMunicipio,
              Transaction &tr)
-        : m_codMunicipio(codMunicipio), m_banco(tr), m_q(m_banco.insercao())
+        : m_codMunicipio(codMunicipio), m_cnpjs(cnpjs(c)), m_banco(tr, m_cnpjs), m_q(m_banco.insercao())
     {
         // Counted up from here: the transaction holds the only writer of the table.
         m_chave = proximaChave(tr);
-        QVector<int> linhas;
-        m_cnpjs.reserve(c.declaracoes.size());
-        linhas.reserve(c.declaracoes.size());
-        for (const DeclaracaoPgdas &d : c.declaracoes) {
-            m_cnpjs << PgdasParser::texto(d.cnpj);
-            linhas << d.linha;
-        }
-        m_banco.carregar(m_cnpjs, linhas);
         for (int p = 1; p <= 21; ++p)
             m_p[p] = m_q.parameterIndex(QStringLiteral("p") + QString::number(p));
         // What every row of the file shares.
@@ -197,7 +186,7 @@ public:
     void declaracao(const DeclaracaoPgdas &d, qsizetype i)
     {
         m_cnpj = m_cnpjs[i];
-        if (!m_banco.conhecida(m_cnpj))
+        if (!naLinha(d.linha, [&] { return m_banco.conhecida(m_cnpj); }))
             return;
         int completas = 0;
         for (const ReceitaPgdas &r : d.receitas) {
@@ -214,6 +203,15 @@ public:
     int gravados() const { return m_gravados; }
 
 private:
+    static QVector<QString> cnpjs(const ConteudoPgdas &c)
+    {
+        QVector<QString> r;
+        r.reserve(c.declaracoes.size());
+        for (const DeclaracaoPgdas &d : c.declaracoes)
+            r << PgdasParser::texto(d.cnpj);
+        return r;
+    }
+
     void texto(int p, const QString &v) { m_q.setValue(m_p[p], Value(v)); }
     void inteiro(int p, int v) { m_q.setValue(m_p[p], Value(int64_t(v))); }
     void moeda(int p, Currency v) { m_q.setValue(m_p[p], Value(v)); }
@@ -290,10 +288,10 @@ private:
     }
 
     QString m_codMunicipio;
+    QVector<QString> m_cnpjs;
     BancoPgdas m_banco;
     Query &m_q;
     int m_p[22] = {};   // place of :p1 .. :p21
-    QVector<QString> m_cnpjs;
     QString m_cnpj;
     int m_chave = 1;
     int m_gravados = 0;

@@ -75,6 +75,7 @@ private slots:
     void chaveContinuaDoMaximo();
     void cadastro_data();
     void cadastro();
+    void arquivoDeMuitasEmpresas();
     void falhaNaoDeixaNada_data();
     void falhaNaoDeixaNada();
 };
@@ -202,6 +203,25 @@ void tst_ImportadorPgdas::cadastro()
                           receitaDe("1234")}));
     QCOMPARE(linhas(db, "select sc_razaosocial from simples_cadastro"), QStringList{nomeDepois});
     QCOMPARE(linhas(db, "select pgdas_codsimples from simples_pgdas order by pgdas_codigo"), vinculos);
+}
+
+// A file of many companies reads the two tables whole: the same answers.
+void tst_ImportadorPgdas::arquivoDeMuitasEmpresas()
+{
+    TestDb db;
+    empresasConhecidas(db);
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (7, '11222333000181')");
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj, sc_razaosocial) values (8, '22333444000155', 'B')");
+    QList<QByteArray> registros;
+    for (int i = 0; i < 300; ++i)
+        registros << declaracao(QByteArray::number(50000000000000 + i)) << das() << receitaDe("1234");
+    registros << declaracao(conhecida) << das() << receitaDe("1234") << receitaDe("1234")
+              << declaracao(outraConhecida) << das() << receitaDe("4321");
+    QCOMPARE(importar(db, arquivo(registros)).gravados, 3);
+    QCOMPARE(linhas(db, "select pgdas_cnpj, pgdas_codsimples, pgdas_vrrecprinc from simples_pgdas order by pgdas_codigo"),
+             (QStringList{"11222333000181|7|100,50", "11222333000181|~|100,50", "22333444000155|~|0,00"}));
+    QCOMPARE(linhas(db, "select sc_razaosocial from simples_cadastro order by sc_codsimples"),
+             (QStringList{"EMPRESA", "B"}));
 }
 
 void tst_ImportadorPgdas::falhaNaoDeixaNada_data()
