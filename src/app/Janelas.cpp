@@ -1,11 +1,15 @@
 #include "app/Janelas.h"
 
 #include "app/ULogin.h"
+#include "app/Sessao.h"
+#include "app/UDM.h"
 #include "app/UPrincipal.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
+#include "pgdas/UConsultaDeclaracoesPGDAS.h"
+#include "pgdas/UImportarDadosPGDAS.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -14,4 +18,12 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
+    principal.registrarJanela("ImportardadosPGDAS1", [](QWidget *pai) {
+        TfrmImportarDadosPGDAS janela(DM->Trans, sessao().CodMunicipio, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("ConsultadeclaraesPGDAS1", [](QWidget *pai) {
+        TfrmConsultaDeclaracoesPGDAS janela(DM->Trans, pai);
+        janela.exec();
+    });
 }
