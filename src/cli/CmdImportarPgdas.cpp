@@ -1,25 +1,8 @@
 #include "cli/Cli.h"
-#include "db/Query.h"
+#include "data/ParametrosMunicipio.h"
 #include "pgdas/ImportadorPgdas.h"
 
 #include <stdexcept>
-
-namespace {
-
-// The municipality code as the login loads it from the parameters row; null is empty.
-bool codMunicipio(Transaction &tr, QString &codigo)
-{
-    Query q(tr);
-    q.add(QStringLiteral("select ct_cod_municipio from controle where ct_codigo = :p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    q.open();
-    if (q.eof())
-        return false;
-    codigo = q.asString(QStringLiteral("ct_cod_municipio"));
-    return true;
-}
-
-}
 
 // Imports a PGDAS file as the import window does, without the question.
 int cmdImportarPgdas(CliContexto &c)
@@ -43,11 +26,13 @@ int cmdImportarPgdas(CliContexto &c)
     c.mensagem(QStringLiteral(" Linhas: ") + QString::number(linhas.count()));
 
     TDM &dm = c.banco();
-    QString municipio;
-    if (!codMunicipio(dm.Trans, municipio)) {
+    // The municipality code as the login loads it.
+    const std::optional<ParametrosMunicipio> parametros = ParametrosMunicipio::ler(dm.Trans);
+    if (!parametros) {
         c.erro(QStringLiteral("Parâmetros do sistema não cadastrados."));
         return 1;
     }
+    const QString municipio = parametros->codMunicipio;
     try {
         const ResultadoPgdas r = ImportadorPgdas::importar(linhas, municipio, dm.Trans);
         if (r.duplicado) {

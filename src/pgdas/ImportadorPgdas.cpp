@@ -4,10 +4,11 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "data/ChaveSequencial.h"
+#include "data/UnidadeDeTrabalho.h"
 
 #include <QHash>
 #include <QSet>
-#include <optional>
 
 using PgdasParser::texto;
 
@@ -154,16 +155,6 @@ bool jaProcessado(Transaction &tr, const QDate &ini, const QDate &fim, int linha
     return existe;
 }
 
-int proximaChave(Transaction &tr)
-{
-    Query q(tr);
-    q.add(QStringLiteral("select max(pgdas_codigo) as codigo from simples_pgdas"));
-    q.open();
-    const int chave = q.eof() || q.isNull(QStringLiteral("codigo")) ? 1 : int(q.asInteger(QStringLiteral("codigo"))) + 1;
-    q.close();
-    return chave;
-}
-
 class Gravacao
 {
 public:
@@ -172,7 +163,7 @@ public:
         : m_codMunicipio(codMunicipio), m_cnpjs(cnpjs(c)), m_banco(tr, m_cnpjs), m_q(m_banco.insercao())
     {
         // Counted up from here: the transaction holds the only writer of the table.
-        m_chave = proximaChave(tr);
+        m_chave = int(proximaChave(tr, QStringLiteral("simples_pgdas"), QStringLiteral("pgdas_codigo")));
         for (int p = 1; p <= 21; ++p)
             m_p[p] = m_q.parameterIndex(QStringLiteral("p") + QString::number(p));
         // What every row of the file shares.
@@ -321,25 +312,18 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
         r.duplicado = true;
         return r;
     }
-    try {
-        Gravacao g(c, ini, fim, codMunicipio, tr);
+    // Nothing of a failed run may stay: the corrected file must go in whole.
+    UnidadeDeTrabalho unidade(tr, UnidadeDeTrabalho::Fim::Commit);
+    Gravacao g(c, ini, fim, codMunicipio, tr);
+    if (progresso)
+        progresso(0, c.linhas);
+    for (qsizetype i = 0; i < c.declaracoes.size(); ++i) {
+        g.declaracao(c.declaracoes[i], i);
         if (progresso)
-            progresso(0, c.linhas);
-        for (qsizetype i = 0; i < c.declaracoes.size(); ++i) {
-            g.declaracao(c.declaracoes[i], i);
-            if (progresso)
-                progresso(c.declaracoes[i].linhaFim - 1, c.linhas);
-        }
-        r.gravados = g.gravados();
-        tr.commit();
-    } catch (...) {
-        // Nothing of a failed run may stay: the corrected file must go in whole.
-        try {
-            tr.rollback();
-        } catch (...) {
-        }
-        throw;
+            progresso(c.declaracoes[i].linhaFim - 1, c.linhas);
     }
+    r.gravados = g.gravados();
+    unidade.concluir();
     if (progresso)
         progresso(c.linhas, c.linhas);
     return r;

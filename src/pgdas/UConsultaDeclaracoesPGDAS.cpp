@@ -6,6 +6,7 @@
 #include "db/DataSetModel.h"
 #include "db/Query.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/StatusBarPanels.h"
 
@@ -158,7 +159,7 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     setTabOrder(BtnConsultar, JvDBGridPGDAS);
     resize(900, 480);
 
-    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmConsultaDeclaracoesPGDAS::consultar);
+    connect(BtnConsultar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { consultar(); }));
     connect(BtnFechar, &QToolButton::clicked, this, &TfrmConsultaDeclaracoesPGDAS::reject);
 }
 
@@ -167,7 +168,7 @@ bool TfrmConsultaDeclaracoesPGDAS::eventFilter(QObject *watched, QEvent *event)
     if (watched == MskEdtCNPJ && event->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent *>(event)->reason();
         if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason && isVisible())
-            sairDoCnpj();
+            KitJanela::executar(this, [this] { sairDoCnpj(); });
     }
     return FormBase::eventFilter(watched, event);
 }
