@@ -1,4 +1,4 @@
-// bench_pgdas [DECLARACOES...] [--conhecidas K] [--pasta DIR] [--repeticoes R]
+// bench_pgdas [DECLARACOES...] [--conhecidas K] [--pasta DIR] [--repeticoes R] [--fases]
 //
 // Imports generated PGDAS files (by default 50,000 and 200,000 declarations, about half
 // of them of companies the municipality knows, each with a DAS and two revenue lines of
@@ -7,7 +7,8 @@
 // one transaction straight through the Firebird client, into another fresh database.
 // Prints rates, their ratio, the growth from one size to the next and the peak memory of
 // the process against 4 x the file size + 100 MB. "import s" covers reading the file,
-// parsing and writing. With R repetitions each figure is the best of R.
+// parsing and writing (--fases prints the three apart). With R repetitions each figure is
+// the best of R.
 #include "app/UDM.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -224,6 +225,7 @@ int main(int argc, char **argv)
     QList<int> tamanhos;
     int conhecidas = 10000;
     int repeticoes = 1;
+    bool fases = false;
     QString pasta;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
@@ -231,6 +233,8 @@ int main(int argc, char **argv)
             conhecidas = a[++i].toInt();
         else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
             repeticoes = qMax(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--fases"))
+            fases = true;
         else if (a[i] == QLatin1String("--pasta") && i + 1 < a.size())
             pasta = a[++i];
         else
@@ -273,7 +277,7 @@ int main(int argc, char **argv)
                 const qint64 tLeitura = t.nsecsElapsed();
                 const ResultadoPgdas r = ImportadorPgdas::gravar(conteudo, Municipio, dm->Trans);
                 importacao = qMin(importacao, t.elapsed() / 1000.0);
-                if (qEnvironmentVariableIsSet("BENCH_FASES"))
+                if (fases)
                     std::printf("  carga %.3f s, leitura %.3f s, gravação %.3f s\n", tCarga / 1e9,
                                 (tLeitura - tCarga) / 1e9, (t.nsecsElapsed() - tLeitura) / 1e9);
                 if (r.duplicado || r.gravados == 0) {
@@ -286,8 +290,6 @@ int main(int argc, char **argv)
                 linhas = lerLinhas(*dm);
             }
             QFile::remove(bi);
-            if (qEnvironmentVariableIsSet("BENCH_SO_IMPORTACAO"))
-                continue;
             bancoNovo(bl, conhecidas);
             laco = qMin(laco, lacoCru(bl, linhas));
             QFile::remove(bl);
