@@ -66,3 +66,4 @@ int cmdImportarRetorno(CliContexto &c);
 int cmdExportarFebraban(CliContexto &c);
 int cmdRelatorioRecolhimentos(CliContexto &c);
 int cmdResumoMovimento(CliContexto &c);
+int cmdImportarPgdas(CliContexto &c);

@@ -1,0 +1,212 @@
+#include "pgdas/UImportarDadosPGDAS.h"
+
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/WaitCursor.h"
+#include "pgdas/ImportadorPgdas.h"
+#include "widgets/FileView.h"
+#include "widgets/StatusBarPanels.h"
+#include "widgets/StatusProgress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TfrmImportarDadosPGDAS::FiltroArquivos =
+    QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*.*)");
+
+namespace {
+
+QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *pai)
+{
+    auto *r = new QLabel(texto, pai);
+    r->setBuddy(buddy);
+    return r;
+}
+
+}
+
+TfrmImportarDadosPGDAS::TfrmImportarDadosPGDAS(Transaction &tr, const QString &codMunicipio, QWidget *parent)
+    : FormBase(parent), m_tr(tr), m_codMunicipio(codMunicipio)
+{
+    setObjectName(QStringLiteral("frmImportarDadosPGDAS"));
+    setWindowTitle(QStringLiteral("Importar dados PGDAS "));
+
+    JvCbEdtArquivo = new QLineEdit(this);
+    JvCbEdtArquivo->setObjectName(QStringLiteral("JvCbEdtArquivo"));
+    JvCbEdtArquivo->setToolTip(QStringLiteral("Nome do arquivo a ser importado"));
+    // The edit's own button.
+    BtnArquivo = new QToolButton(this);
+    BtnArquivo->setObjectName(QStringLiteral("JvCbEdtArquivoBotao"));
+    BtnArquivo->setText(QStringLiteral("..."));
+    BtnArquivo->setToolTip(JvCbEdtArquivo->toolTip());
+    BtnArquivo->setFocusPolicy(Qt::NoFocus);
+
+    MemoConteudo = new FileView(this);
+    MemoConteudo->setObjectName(QStringLiteral("MemoConteudo"));
+
+    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
+    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
+    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
+    BtnProcessar->setAutoDefault(false);
+    BtnProcessar->setEnabled(false);
+
+    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
+    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
+    BtnFechar->setAutoDefault(false);
+
+    StatusBar1 = new StatusBarPanels(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->adicionarPainel(100);
+    StatusBar1->adicionarPainel(50);
+    ProgressBar1 = new StatusProgress(StatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    StatusBar1->setWidgetDoPainel(1, ProgressBar1);
+
+    auto *arquivo = new QHBoxLayout;
+    arquivo->setSpacing(2);
+    arquivo->addWidget(JvCbEdtArquivo);
+    arquivo->addWidget(BtnArquivo);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnProcessar);
+    botoes->addWidget(BtnFechar);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    corpo->addWidget(rotulo(QStringLiteral("Arquivo PGDAS:"), JvCbEdtArquivo, this));
+    corpo->addLayout(arquivo);
+    corpo->addWidget(rotulo(QStringLiteral("Conteúdo do arquivo:"), MemoConteudo, this));
+    corpo->addWidget(MemoConteudo, 1);
+    corpo->addLayout(botoes);
+
+    auto *tudo = new QVBoxLayout(this);
+    tudo->setContentsMargins(0, 0, 0, 0);
+    tudo->setSpacing(0);
+    tudo->addLayout(corpo, 1);
+    tudo->addWidget(StatusBar1);
+
+    setTabOrder(JvCbEdtArquivo, MemoConteudo);
+    setTabOrder(MemoConteudo, BtnProcessar);
+    setTabOrder(BtnProcessar, BtnFechar);
+    resize(640, 460);
+
+    connect(BtnArquivo, &QToolButton::clicked, this, &TfrmImportarDadosPGDAS::localizarArquivo);
+    connect(BtnProcessar, &QPushButton::clicked, this, &TfrmImportarDadosPGDAS::processar);
+    connect(BtnFechar, &QPushButton::clicked, this, &TfrmImportarDadosPGDAS::reject);
+}
+
+bool TfrmImportarDadosPGDAS::teclaEnter(QWidget *w)
+{
+    if (w == MemoConteudo || MemoConteudo->isAncestorOf(w)) {
+        focarProximo(MemoConteudo);
+        return true;
+    }
+    if (w != JvCbEdtArquivo)
+        return FormBase::teclaEnter(w);
+    focarProximo(w);
+    carregarDigitado();
+    return true;
+}
+
+void TfrmImportarDadosPGDAS::localizarArquivo()
+{
+    if (m_processando)
+        return;
+    const QString caminho = Dialogos::abrirArquivo(this, QStringLiteral("Abrir"), QString(), FiltroArquivos);
+    if (caminho.isEmpty())
+        return;
+    JvCbEdtArquivo->setText(QDir::toNativeSeparators(caminho));
+    carregar(caminho);
+    JvCbEdtArquivo->selectAll();
+}
+
+void TfrmImportarDadosPGDAS::carregarDigitado()
+{
+    if (m_processando)
+        return;
+    const QString caminho = JvCbEdtArquivo->text();
+    if (caminho.isEmpty()) {
+        MemoConteudo->clear();
+        m_linhas = LinhasArquivo();
+        StatusBar1->setTexto(0, QString());
+        BtnProcessar->setEnabled(false);
+        return;
+    }
+    carregar(caminho);
+}
+
+void TfrmImportarDadosPGDAS::carregar(const QString &caminho)
+{
+    WaitCursor espera;
+    LinhasArquivo linhas;
+    try {
+        linhas = LinhasArquivo::carregar(caminho);
+    } catch (...) {
+        semArquivo();
+        throw;
+    }
+    MemoConteudo->setLines(linhas.todas());
+    m_linhas = std::move(linhas);
+    if (!PgdasParser::valido(m_linhas)) {
+        Mensagens::informacao(this, TextosPgdas::FormatoInvalido, QStringLiteral("Atenção"));
+        semArquivo();
+        return;
+    }
+    StatusBar1->setTexto(0, QStringLiteral(" Linhas: ") + QString::number(m_linhas.count()));
+    ProgressBar1->zerar();
+    BtnProcessar->setEnabled(true);
+}
+
+void TfrmImportarDadosPGDAS::semArquivo()
+{
+    MemoConteudo->clear();
+    m_linhas = LinhasArquivo();
+    StatusBar1->setTexto(0, QString());
+    BtnProcessar->setEnabled(false);
+    ProgressBar1->zerar();
+    JvCbEdtArquivo->setFocus();
+}
+
+void TfrmImportarDadosPGDAS::processar()
+{
+    if (m_processando || !BtnProcessar->isEnabled())
+        return;
+    if (!Mensagens::confirmar(this, TextosPgdas::Confirmacao))
+        return;
+
+    m_processando = true;
+    ResultadoPgdas r;
+    try {
+        WaitCursor espera;
+        r = ImportadorPgdas::importar(m_linhas, m_codMunicipio, m_tr, [this](int i, int n) {
+            if (i == 0)
+                ProgressBar1->iniciar(n);
+            else
+                ProgressBar1->avancar(i);
+        });
+    } catch (...) {
+        // Nothing of the file stayed; it can be processed again once corrected.
+        QCoreApplication::processEvents();
+        m_processando = false;
+        throw;
+    }
+    QCoreApplication::processEvents();
+    m_processando = false;
+
+    if (r.duplicado) {
+        Mensagens::informacao(this, TextosPgdas::JaProcessado);
+        semArquivo();
+        return;
+    }
+    ProgressBar1->terminar();
+    Mensagens::informacao(this, ImportadorPgdas::mensagemSucesso(r.gravados));
+    semArquivo();
+}
