@@ -2,6 +2,10 @@
 
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
+#include "app/Configuracao.h"
+#include "app/UDM.h"
+#include "backup/UCopiaSeguranca.h"
+#include "backup/URestaurarCopia.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
@@ -14,4 +18,14 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
+    principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
+        TfrmCopiaSeguranca janela(DM->BD, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("Restaurarcpia1", [](QWidget *pai) {
+        TfrmRestaurarCopia janela(DM->BD, [](const QString &novo) {
+            return Configuracao::definirBanco(Configuracao::pastaExecutavel(), novo);
+        }, pai);
+        janela.exec();
+    });
 }

@@ -86,6 +86,12 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("exportar-febraban"),
          QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]\n                             gera o arquivo Febraban da data contábil"),
          cmdExportarFebraban},
+        {QStringLiteral("backup"),
+         QStringLiteral("backup --saida ARQUIVO.fbk [--sobrescrever]\n                             grava uma cópia de segurança do banco de dados"),
+         cmdBackup},
+        {QStringLiteral("restaurar"),
+         QStringLiteral("restaurar ARQUIVO.fbk --destino NOVO.FDB\n                             restaura uma cópia em um banco de dados novo e confere as tabelas"),
+         cmdRestaurar},
     };
     return comandos;
 }

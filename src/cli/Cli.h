@@ -60,3 +60,5 @@ int cmdUsuario(CliContexto &c);
 extern FILE *entradaSenhaCli;
 int cmdImportarRetorno(CliContexto &c);
 int cmdExportarFebraban(CliContexto &c);
+int cmdBackup(CliContexto &c);
+int cmdRestaurar(CliContexto &c);
