@@ -25,7 +25,7 @@ public:
 
 private:
     void confirmar();
-    void gravar(const QDate &novaData);
+    bool gravar(const QDate &novaData);
 
     int m_sequencia;
     bool m_alterou = false;

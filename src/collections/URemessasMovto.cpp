@@ -1,7 +1,9 @@
 #include "collections/URemessasMovto.h"
 
-#include "app/UDM.h"
+#include "data/UDM.h"
+#include "collections/Remessas.h"
 #include "collections/UAterarDtContabil.h"
+#include "data/UnidadeDeTrabalho.h"
 #include "common/Mensagens.h"
 #include "common/WaitCursor.h"
 #include "db/DataSetModel.h"
@@ -9,6 +11,7 @@
 #include "db/Query.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
 #include "widgets/StatusBarPanels.h"
@@ -250,15 +253,15 @@ void TfrmRemessasMovto::montarTela()
 
     connect(BtnLimparCampos, &QToolButton::clicked, this, &TfrmRemessasMovto::limparCampos);
     connect(BtnSair, &QToolButton::clicked, this, &TfrmRemessasMovto::reject);
-    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmRemessasMovto::consultar);
+    connect(BtnConsultar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { consultar(); }));
     connect(DBGridRemessa, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarRemessas);
     connect(DBGridMovimento, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarMovimento);
     connect(DBGridRemessa, &DataGrid::linhaMudou, this, &TfrmRemessasMovto::abrirMovimento);
     connect(DBGridRemessa, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         PopupMenu1->popup(DBGridRemessa->viewport()->mapToGlobal(p));
     });
-    connect(Alterardatacontbil1, &QAction::triggered, this, &TfrmRemessasMovto::alterarDataContabil);
-    connect(Excluir1, &QAction::triggered, this, &TfrmRemessasMovto::excluir);
+    connect(Alterardatacontbil1, &QAction::triggered, this, KitJanela::protegido(this, [this] { alterarDataContabil(); }));
+    connect(Excluir1, &QAction::triggered, this, KitJanela::protegido(this, [this] { excluir(); }));
 
     LblEdtRemessa->setFocus();
 }
@@ -491,30 +494,18 @@ void TfrmRemessasMovto::excluir()
                                         + QStringLiteral(" e todo o seu movimento?")))
         return;
 
-    Transaction &trans = DM->Trans;
     try {
-        // The movement goes first, in the same transaction: no payment may outlive its
-        // remittance even where the foreign key does not cascade.
-        Query movimento(trans);
-        movimento.add(QStringLiteral("delete from simples_movimento where sm_seqremessa = :p1"));
-        movimento.setValue(QStringLiteral("p1"), chave);
-        movimento.exec();
-        Query remessa(trans);
-        remessa.add(QStringLiteral("delete from simples_remessa where sr_sequencia = :p1"));
-        remessa.setValue(QStringLiteral("p1"), chave);
-        remessa.exec();
-        trans.commit();
-        abrirRemessas();
-        mostrarContagem();
-    } catch (const std::exception &) {
-        try {
-            trans.rollback();
-        } catch (const FbError &) {
-            // The connection itself is gone; the message below is all there is to say.
-        }
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::Commit);
+        Remessas::excluir(DM->Trans, chave.asInteger());
+        escrita.concluir();
+    } catch (const FbError &) {
+        // Refused and rolled back: the remittance and its movement stay.
         Mensagens::erro(this, QStringLiteral("Erro"), QStringLiteral("Não foi possível excluir a remessa."));
         return;
     }
+    // The commit closed the grid's query: read the remittances again.
+    abrirRemessas();
+    mostrarContagem();
     Mensagens::informacao(this, QStringLiteral("Remessa nº ") + numero
                                     + QStringLiteral(" excluída com sucesso!"));
 }

@@ -2,8 +2,10 @@
 
 #include "common/PrimeiraAtivacao.h"
 
-#include "app/UDM.h"
-#include "app/UTeclasAtalho.h"
+#include "data/ChaveSequencial.h"
+#include "data/UDM.h"
+#include "data/UnidadeDeTrabalho.h"
+#include "widgets/UTeclasAtalho.h"
 #include "common/Mensagens.h"
 #include "common/WaitCursor.h"
 #include "db/DataSetModel.h"
@@ -11,6 +13,7 @@
 #include "db/Query.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/StatusBarPanels.h"
 
@@ -128,7 +131,6 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
     m_insercao = std::make_unique<Query>(tr);
     m_alteracao = std::make_unique<Query>(tr);
     m_exclusao = std::make_unique<Query>(tr);
-    q1 = std::make_unique<Query>(tr);
     for (const QString &l : kLinhasInsercao)
         m_insercao->add(l);
     for (const QString &l : kLinhasAlteracao)
@@ -189,10 +191,10 @@ QToolBar *TfrmCadEmpresas::montarBarra()
                       QStyle::SP_DialogCloseButton);
 
     connect(BtnNovo, &QToolButton::clicked, this, &TfrmCadEmpresas::novo);
-    connect(BtnSalvar, &QToolButton::clicked, this, &TfrmCadEmpresas::salvar);
-    connect(BtnSalvarAlteracoes, &QToolButton::clicked, this, &TfrmCadEmpresas::salvarAlteracoes);
-    connect(BtnExcluir, &QToolButton::clicked, this, &TfrmCadEmpresas::excluir);
-    connect(BtnCancelar, &QToolButton::clicked, this, &TfrmCadEmpresas::cancelar);
+    connect(BtnSalvar, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { salvar(); }));
+    connect(BtnSalvarAlteracoes, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { salvarAlteracoes(); }));
+    connect(BtnExcluir, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { excluir(); }));
+    connect(BtnCancelar, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { cancelar(); }));
     connect(BtnPrimeiro, &QToolButton::clicked, this, &TfrmCadEmpresas::primeiro);
     connect(BtnAnterior, &QToolButton::clicked, this, &TfrmCadEmpresas::anterior);
     connect(BtnProximo, &QToolButton::clicked, this, &TfrmCadEmpresas::proximo);
@@ -329,7 +331,7 @@ void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
 
     connect(CbBxPesquisarPor, &QComboBox::currentIndexChanged, this,
             &TfrmCadEmpresas::aoMudarPesquisarPor);
-    connect(BtnPesquisar, &QPushButton::clicked, this, &TfrmCadEmpresas::pesquisar);
+    connect(BtnPesquisar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { pesquisar(); }));
     connect(DBGridEmpresas, &DataGrid::linhaMudou, this, &TfrmCadEmpresas::aoMudarLinhaDaGrade);
     connect(DBGridEmpresas, &DataGrid::duploClique, this, &TfrmCadEmpresas::aoDuploClique);
 }
@@ -664,18 +666,18 @@ void TfrmCadEmpresas::salvar()
     if (!m_inserindo || !conferirCnpj())
         return;
 
-    q1->clear();
-    q1->add(QStringLiteral("SELECT max(sc_codsimples) AS ultimo FROM simples_cadastro"));
-    q1->open();
-    const int64_t codigo = q1->isNull(QStringLiteral("ultimo")) ? 1 : q1->asInteger(QStringLiteral("ultimo")) + 1;
-    q1->close();
-
     const QString codEmpresa = CbEdtCodEmpresa->text();
-    const QVector<Value> linha = linhaDosCampos(
-        codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()), Value());
-    vincular(*m_insercao, linha);
-    m_insercao->exec();
-    DM->Trans.commitRetaining();
+    QVector<Value> linha;
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
+        const int64_t codigo = proximaChave(DM->Trans, QStringLiteral("simples_cadastro"),
+                                            QStringLiteral("sc_codsimples"));
+        linha = linhaDosCampos(codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()),
+                               Value());
+        vincular(*m_insercao, linha);
+        m_insercao->exec();
+        escrita.concluir();
+    }
 
     // Stored: the new record takes the place of the one that was current, which moves down.
     const int posicao = m_atual >= 0 ? m_atual : 0;
@@ -710,10 +712,13 @@ void TfrmCadEmpresas::salvarAlteracoes()
     const Value codEmpresa = codEmpresaTexto.isEmpty() ? campo(kCodEmpresa)
                                                        : Value(Value(codEmpresaTexto).asInteger());
     const QVector<Value> linha = linhaDosCampos(codigo, codEmpresa, campo(kNomeContribuinte));
-    vincular(*m_alteracao, linha);
-    m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
-    m_alteracao->exec();
-    DM->Trans.commitRetaining();
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
+        vincular(*m_alteracao, linha);
+        m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
+        m_alteracao->exec();
+        escrita.concluir();
+    }
 
     QVector<QVector<Value>> novas = linhas();
     novas[m_atual] = linha;
@@ -735,16 +740,13 @@ void TfrmCadEmpresas::excluir()
     if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o registro?")))
         return;
     try {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
         m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
         m_exclusao->exec();
-        DM->Trans.commitRetaining();
-    } catch (const std::exception &) {
-        // Typically payments still refer to the company; whatever refused it, the
-        // company stays, and no half-done delete may ride along with a later commit.
-        try {
-            DM->Trans.rollbackRetaining();
-        } catch (const std::exception &) {
-        }
+        escrita.concluir();
+    } catch (const FbError &) {
+        // Typically payments still refer to the company; whatever the database refused,
+        // the company stays (rolled back, nothing rides along with a later commit).
         Mensagens::mostrar(this, QStringLiteral("Atenção"),
                            QStringLiteral("Não é possível excluir esta empresa.\r"
                                           "Verifique se existem movimentações cadastradas."),

@@ -137,7 +137,6 @@ private:
     std::unique_ptr<Query> m_insercao;
     std::unique_ptr<Query> m_alteracao;
     std::unique_ptr<Query> m_exclusao;
-    std::unique_ptr<Query> q1;
 
     int m_atual = -1;
     bool m_bof = true;

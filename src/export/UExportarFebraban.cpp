@@ -1,7 +1,7 @@
 #include "export/UExportarFebraban.h"
 
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
@@ -9,6 +9,7 @@
 #include "export/ExportadorFebraban.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
+#include "widgets/KitJanela.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,7 +94,7 @@ TfrmExportarFebraban::TfrmExportarFebraban(QWidget *parent)
     setTabOrder(BtnExportar, BtnFechar);
 
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { escolherData(); });
-    connect(BtnExportar, &QPushButton::clicked, this, &TfrmExportarFebraban::exportar);
+    connect(BtnExportar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { exportar(); }));
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmExportarFebraban::reject);
 }
 

@@ -1,7 +1,7 @@
 #include "RetornoTeste.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "collections/UImportarDados.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"

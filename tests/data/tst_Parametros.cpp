@@ -1,6 +1,6 @@
 #include "TestDb.h"
-#include "app/Sessao.h"
-#include "app/ULogin.h"
+#include "data/Sessao.h"
+#include "common/Encerramento.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "data/UParametros.h"

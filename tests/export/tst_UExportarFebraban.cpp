@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "export/UExportarFebraban.h"

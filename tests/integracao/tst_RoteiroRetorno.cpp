@@ -2,7 +2,7 @@
 // remittance browser and in the company register, then written as a Febraban file whose
 // records agree with what was imported.
 #include "TestDb.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "common/Dialogos.h"
