@@ -2,11 +2,12 @@
 
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
-#include "app/Configuracao.h"
-#include "app/UDM.h"
+#include "common/Configuracao.h"
+#include "data/UDM.h"
 #include "backup/UCopiaSeguranca.h"
 #include "backup/URestaurarCopia.h"
 #include "collections/UImportarDados.h"
+#include "crosscheck/UConfronto.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
@@ -26,6 +27,10 @@ void registrarJanelas(TfrmPrincipal &principal)
         TfrmRestaurarCopia janela(DM->BD, [](const QString &novo) {
             return Configuracao::definirBanco(Configuracao::pastaExecutavel(), novo);
         }, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("Confrontodeclaradorecolhido1", [](QWidget *pai) {
+        TfrmConfrontoDeclaradoRecolhido janela(DM->Trans, pai);
         janela.exec();
     });
 }

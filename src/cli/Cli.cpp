@@ -91,6 +91,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("restaurar"),
          QStringLiteral("restaurar ARQUIVO.fbk --destino NOVO.FDB\n                             restaura uma cópia em um banco de dados novo e confere as tabelas"),
          cmdRestaurar},
+        {QStringLiteral("confronto"),
+         QStringLiteral("confronto --de MM/AAAA --ate MM/AAAA [--cnpj N] [--pdf ARQ] [--planilha ARQ.xlsx]\n                             declarado no PGDAS × recolhido, por empresa e período"),
+         cmdConfronto},
     };
     return comandos;
 }

@@ -62,3 +62,4 @@ int cmdImportarRetorno(CliContexto &c);
 int cmdExportarFebraban(CliContexto &c);
 int cmdBackup(CliContexto &c);
 int cmdRestaurar(CliContexto &c);
+int cmdConfronto(CliContexto &c);
