@@ -1,4 +1,5 @@
 #include "collections/ImportadorRetorno.h"
+#include "common/Moeda.h"
 #include "data/ChaveSequencial.h"
 #include "data/Empresas.h"
 #include "data/UnidadeDeTrabalho.h"
@@ -202,8 +203,7 @@ QString caminhoImportado(const QString &caminho, int remessa)
 
 QString formatoMoeda(Currency valor)
 {
-    return valor < Currency() ? QStringLiteral("-R$ ") + (-valor).format()
-                              : QStringLiteral("R$ ") + valor.format();
+    return textoMoeda(valor);
 }
 
 QString mensagemSucesso(const ResultadoRetorno &r)

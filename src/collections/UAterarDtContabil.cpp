@@ -1,7 +1,9 @@
 #include "collections/UAterarDtContabil.h"
 
 #include "collections/Remessas.h"
+#include "collections/TextosRemessas.h"
 #include "common/Mensagens.h"
+#include "common/TextosComuns.h"
 #include "data/UDM.h"
 #include "data/UnidadeDeTrabalho.h"
 #include "db/FbError.h"
@@ -95,7 +97,7 @@ TfrmAlterarDtContabil::TfrmAlterarDtContabil(int sequencia, const QString &dtGer
 void TfrmAlterarDtContabil::confirmar()
 {
     if (DtEdtNovaData->isEmptyMask()) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Digite a nova data contábil."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosRemessas::DigiteNovaData);
         DtEdtNovaData->setFocus();
         return;
     }
@@ -103,12 +105,11 @@ void TfrmAlterarDtContabil::confirmar()
     // nonsense, so it is refused like every other date field here.
     const QDate novaData = DtEdtNovaData->date();
     if (!novaData.isValid()) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosComuns::DataInvalida);
         DtEdtNovaData->setFocus();
         return;
     }
-    if (!Mensagens::confirmar(this, QStringLiteral("Confirma a alteração da data contábil para ")
-                                        + DtEdtNovaData->dateText() + QStringLiteral("?")))
+    if (!Mensagens::confirmar(this, TextosRemessas::perguntaNovaData(DtEdtNovaData->dateText())))
         return;
     bool gravou = false;
     try {
@@ -117,8 +118,7 @@ void TfrmAlterarDtContabil::confirmar()
         // Refused by the database: rolled back, and said the way this dialog says it.
     }
     if (!gravou) {
-        Mensagens::erro(this, QStringLiteral("Erro na alteração"),
-                        QStringLiteral("Não foi possível alterar a data."));
+        Mensagens::erro(this, TextosRemessas::TituloErroAlteracao, TextosRemessas::NaoAlterou);
         return;
     }
     m_alterou = true;

@@ -3,6 +3,7 @@
 #include "common/Dialogos.h"
 #include "common/Encerramento.h"
 #include "common/Mensagens.h"
+#include "common/TextosComuns.h"
 #include "common/U_Funcoes.h"
 #include "data/ParametrosMunicipio.h"
 #include "data/Sessao.h"
@@ -47,30 +48,14 @@ const QStringList kUFs = {
     "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
 };
 
-const QString kAtencao = QStringLiteral("Atenção");
-const QString kConfirmacao = QStringLiteral("Confirmação");
+const QString &kAtencao = TextosComuns::Atencao;
 
 const QString kDicaValorParcto = QStringLiteral(
     "Valor que está definido como parcelamento para ser comparado durante a\rgeração do "
     "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
     "arquivo febraban");
 
-// A label above its field, the way the forms have always laid them out.
-template <class Campo>
-Campo *rotulado(QGridLayout *g, int linha, int coluna, int colunas, Campo *campo,
-                const QString &nome, const QString &rotulo, const QString &dica = {})
-{
-    campo->setObjectName(nome);
-    auto *r = new QLabel(rotulo, campo->parentWidget());
-    r->setBuddy(campo);
-    if (!dica.isEmpty()) {
-        campo->setToolTip(dica);
-        campo->setStatusTip(dica);
-    }
-    g->addWidget(r, linha * 2, coluna, 1, colunas);
-    g->addWidget(campo, linha * 2 + 1, coluna, 1, colunas);
-    return campo;
-}
+using KitJanela::rotulado;
 
 std::optional<int64_t> inteiroOuNada(const QLineEdit *campo)
 {
@@ -154,24 +139,17 @@ void TfrmParametros::montarTela()
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_teclas = std::make_unique<KitJanela::BarraComTeclas>(barra);
     auto botao = [&](const QString &nome, const QString &texto, const QString &dica,
-                     QStyle::StandardPixmap icone) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(nome);
-        b->setText(texto);
-        b->setToolTip(dica);
-        b->setStatusTip(dica);
-        b->setIcon(style()->standardIcon(icone));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                     QStyle::StandardPixmap icone, int tecla = 0) {
+        QToolButton *b = m_teclas->botao(nome, texto, dica, icone, tecla);
         b->setEnabled(false);
-        barra->addWidget(b);
         return b;
     };
     BtnSalvar = botao(QStringLiteral("BtnSalvar"), QStringLiteral("F6"),
-                      QStringLiteral("Salvar registro"), QStyle::SP_DialogSaveButton);
+                      QStringLiteral("Salvar registro"), QStyle::SP_DialogSaveButton, Qt::Key_F6);
     BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("F9"),
-                        QStringLiteral("Cancelar alterações"), QStyle::SP_DialogCancelButton);
+                        QStringLiteral("Cancelar alterações"), QStyle::SP_DialogCancelButton, Qt::Key_F9);
     barra->addSeparator();
     BtnFechar = botao(QStringLiteral("BtnFechar"), QString(), QStringLiteral("Fechar janela"),
                       QStyle::SP_DialogCloseButton);
@@ -509,7 +487,7 @@ void TfrmParametros::salvar()
 
 void TfrmParametros::alterar()
 {
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente salvar as alterações?"))) {
+    if (!Mensagens::confirmar(this, TextosComuns::SalvarAlteracoes)) {
         if (const auto lidos = lerLinha())
             preencher(*lidos);
         return;
@@ -520,7 +498,7 @@ void TfrmParametros::alterar()
         ParametrosMunicipio::alterar(DM->Trans, p);
         escrita.concluir();
     }
-    Mensagens::informacao(this, QStringLiteral("Registro alterado com sucesso!"));
+    Mensagens::informacao(this, TextosComuns::RegistroAlterado);
     gravados(p);
 }
 
@@ -597,21 +575,11 @@ bool TfrmParametros::podeFechar()
 
 bool TfrmParametros::teclaFuncao(int key)
 {
-    switch (key) {
-    case Qt::Key_F1:
+    if (key == Qt::Key_F1) {
         TfrmTeclasAtalho::mostrar(this);
         return true;
-    case Qt::Key_F6:
-        if (BtnSalvar->isEnabled())
-            KitJanela::executar(this, [this] { salvar(); });
-        return true;
-    case Qt::Key_F9:
-        if (BtnCancelar->isEnabled())
-            cancelar();
-        return true;
-    default:
-        return false;
     }
+    return m_teclas->tecla(key);
 }
 
 // ---- CNPJ, logo and folder ---------------------------------------------------------------

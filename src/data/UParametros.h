@@ -3,6 +3,7 @@
 #include "common/FormBase.h"
 #include "data/ParametrosMunicipio.h"
 
+#include <memory>
 #include <optional>
 
 class CurrencyEdit;
@@ -15,6 +16,9 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
+namespace KitJanela {
+class BarraComTeclas;
+}
 
 // "Parâmetros do sistema": the municipality's row of `controle` (code 1). Opened from the
 // menu (ParametrosPeloMenu true) or by the login of a new installation (false: the program
@@ -103,6 +107,7 @@ private:
     void escolherPasta();
 
     std::optional<ParametrosMunicipio> m_gravados;
+    std::unique_ptr<KitJanela::BarraComTeclas> m_teclas;
     QString m_logotipo;
     bool m_carregado = false;
     bool m_cargaPedida = false;

@@ -3,6 +3,7 @@
 #include "data/Sessao.h"
 #include "data/UDM.h"
 #include "common/Dialogos.h"
+#include "common/LimiteTela.h"
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "common/WaitCursor.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -227,13 +227,9 @@ void TfrmExportarFebraban::executarExportacao()
     ResultadoExportacaoFebraban resultado;
     try {
         WaitCursor espera;
-        QElapsedTimer relogio;
-        resultado = exportador.gravar(arquivo, dados, [&relogio](int64_t) {
-            if (!relogio.isValid() || relogio.elapsed() >= 30) {
-                QCoreApplication::processEvents();
-                relogio.start();
-            }
-        });
+        // Every event, as before: the wait cursor and the modal window keep the user out.
+        LimiteTela tela(QEventLoop::AllEvents);
+        resultado = exportador.gravar(arquivo, dados, [&tela](int64_t) { tela.talvez(); });
     } catch (const ErroExportacao &e) {
         Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
         return;

@@ -1,3 +1,4 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "data/Sessao.h"
 #include "common/Dialogos.h"
@@ -45,8 +46,7 @@ struct Cenario
         sessao().Sigla = QStringLiteral("PMX");
         sessao().CodFebraban = QStringLiteral("1234");
         janela = std::make_unique<TfrmExportarFebraban>();
-        janela->show();
-        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        QVERIFY(JanelaTeste::mostrarEEsperar(*janela));
     }
 
     QString pastaPadrao() const { return db.folder() + QStringLiteral("/padrao"); }

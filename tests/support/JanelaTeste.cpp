@@ -7,6 +7,8 @@ namespace JanelaTeste {
 bool mostrarEEsperar(QWidget &janela, bool ativa)
 {
     janela.show();
+    if (ativa)
+        janela.activateWindow();
     return ativa ? QTest::qWaitForWindowActive(&janela) : QTest::qWaitForWindowExposed(&janela);
 }
 

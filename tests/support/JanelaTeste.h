@@ -10,8 +10,8 @@
 // message box it showed.
 namespace JanelaTeste {
 
-// Shows the window and waits until it is active (exposed, when `ativa` is false). False on
-// timeout; wrap it in QVERIFY.
+// Shows the window, activates it and waits until it is active (only exposed, when `ativa`
+// is false). False on timeout; wrap it in QVERIFY.
 bool mostrarEEsperar(QWidget &janela, bool ativa = true);
 
 [[noreturn]] void semControle(const QObject &pai, const QString &nome);
