@@ -45,6 +45,7 @@ TfrmCopiaSeguranca::TfrmCopiaSeguranca(Database &banco, QWidget *parent)
                             .filePath(CopiaSeguranca::nomeProposto(banco.databaseName(),
                                                                    QDate::currentDate())));
     BtnProcurar = new QPushButton(QStringLiteral("..."), this);
+    BtnProcurar->setFixedWidth(32);
     BtnProcurar->setObjectName(QStringLiteral("BtnProcurar"));
     BtnProcurar->setToolTip(QStringLiteral("Escolher o arquivo"));
     MemoProgresso = new QPlainTextEdit(this);

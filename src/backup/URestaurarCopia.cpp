@@ -27,11 +27,13 @@ TfrmRestaurarCopia::TfrmRestaurarCopia(Database &emUso, UsarBanco usarBanco, QWi
     EdtCopia->setObjectName(QStringLiteral("EdtCopia"));
     EdtCopia->setToolTip(QStringLiteral("Arquivo da cópia de segurança"));
     BtnProcurarCopia = new QPushButton(QStringLiteral("..."), this);
+    BtnProcurarCopia->setFixedWidth(32);
     BtnProcurarCopia->setObjectName(QStringLiteral("BtnProcurarCopia"));
     EdtNovoBanco = new QLineEdit(this);
     EdtNovoBanco->setObjectName(QStringLiteral("EdtNovoBanco"));
     EdtNovoBanco->setToolTip(QStringLiteral("Arquivo do novo banco de dados"));
     BtnProcurarNovo = new QPushButton(QStringLiteral("..."), this);
+    BtnProcurarNovo->setFixedWidth(32);
     BtnProcurarNovo->setObjectName(QStringLiteral("BtnProcurarNovo"));
     MemoProgresso = new QPlainTextEdit(this);
     MemoProgresso->setObjectName(QStringLiteral("MemoProgresso"));

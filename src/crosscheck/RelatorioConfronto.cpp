@@ -71,19 +71,24 @@ Relatorio montar(const Cabecalho &c, const Confronto::Resultado &r)
     const QFont normal = Fontes::arial(11);
     const QFont negrito = Fontes::arial(11, true);
 
-    Banda timbre(mm(24));
-    timbre.texto(0, 0, kLargura, c.municipio, Fontes::arial(16, true));
-    timbre.texto(0, 24, kLargura, c.endereco, normal);
-    timbre.texto(0, 40, kLargura, c.contato, normal);
-    timbre.linha(0, kLargura, mm(23), 1.5);
-    rel.cabecalhoPagina = timbre;
+    // The letterhead opens every page; on the first one the title follows it.
+    auto timbre = [&](qreal altura) {
+        Banda b(altura);
+        b.texto(0, 0, kLargura, c.municipio, Fontes::arial(16, true));
+        b.texto(0, 24, kLargura, c.endereco, normal);
+        b.texto(0, 40, kLargura, c.contato, normal);
+        b.linha(0, kLargura, 60, 1.5);
+        return b;
+    };
+    rel.cabecalhoPagina = timbre(68);
+    rel.cabecalhoNaPrimeiraPagina = false;
 
-    Banda titulo(c.empresa.isEmpty() ? 40 : 58);
-    titulo.texto(0, 6, kLargura,
+    Banda titulo = timbre(c.empresa.isEmpty() ? 104 : 122);
+    titulo.texto(0, 72, kLargura,
                  QStringLiteral("Confronto declarado × recolhido - %1 a %2").arg(c.periodoInicial, c.periodoFinal),
                  Fontes::arial(14, true), Qt::AlignHCenter);
     if (!c.empresa.isEmpty())
-        titulo.texto(0, 30, kLargura, QStringLiteral("Empresa: ") + c.empresa, normal, Qt::AlignHCenter);
+        titulo.texto(0, 96, kLargura, QStringLiteral("Empresa: ") + c.empresa, normal, Qt::AlignHCenter);
     rel.tituloRelatorio = titulo;
 
     Banda colunas(22);
@@ -119,8 +124,8 @@ Relatorio montar(const Cabecalho &c, const Confronto::Resultado &r)
     rodape.texto(0, 6, 300, QStringLiteral("Simples Nacional"), Fontes::arial(10));
     rodape.texto(250, 6, 218, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
                  Fontes::arial(10), Qt::AlignHCenter);
-    rodape.texto(kLargura - 150, 6, 110, QStringLiteral("Página"), Fontes::arial(10), Qt::AlignRight);
-    rodape.variavel(kLargura - 38, 6, 18, ElementoRelatorio::Variavel::NumeroPagina, Fontes::arial(10), Qt::AlignRight);
+    rodape.texto(kLargura - 150, 6, 112, QStringLiteral("Página"), Fontes::arial(10), Qt::AlignRight);
+    rodape.variavel(kLargura - 36, 6, 16, ElementoRelatorio::Variavel::NumeroPagina, Fontes::arial(10), Qt::AlignRight);
     rodape.texto(kLargura - 20, 6, 6, QStringLiteral("/"), Fontes::arial(10), Qt::AlignHCenter);
     rodape.variavel(kLargura - 14, 6, 14, ElementoRelatorio::Variavel::TotalPaginas, Fontes::arial(10));
     rel.rodapePagina = rodape;

@@ -5,10 +5,10 @@
 #include "crosscheck/RelatorioConfronto.h"
 #include "data/ParametrosMunicipio.h"
 #include "db/DataSetModel.h"
-#include "db/FbError.h"
 #include "db/Query.h"
 #include "report/Visualizacao.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/StatusBarPanels.h"
 
@@ -51,6 +51,7 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
     MskEdtCNPJ->setObjectName(QStringLiteral("MskEdtCNPJ"));
     MskEdtCNPJ->setToolTip(QStringLiteral("CNPJ da empresa (em branco: todas)"));
     MskEdtCNPJ->installEventFilter(this);
+    MskEdtCNPJ->setMaximumWidth(160);
     LblRazaoSocial = new QLabel(filtros);
     LblRazaoSocial->setObjectName(QStringLiteral("LblRazaoSocial"));
     LblRazaoSocial->setFrameShape(QFrame::StyledPanel);
@@ -63,6 +64,8 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
     MskEdtPeriodoFim = new MaskEdit(QStringLiteral("00/0000"), filtros);
     MskEdtPeriodoFim->setObjectName(QStringLiteral("MskEdtPeriodoFim"));
     MskEdtPeriodoFim->setToolTip(QStringLiteral("Período final"));
+    MskEdtPeriodoIni->setMaximumWidth(90);
+    MskEdtPeriodoFim->setMaximumWidth(90);
     BtnConsultar = new QPushButton(QStringLiteral("&Consultar"), filtros);
     BtnConsultar->setObjectName(QStringLiteral("BtnConsultar"));
     BtnConsultar->setToolTip(QStringLiteral("Efetuar consulta"));
@@ -130,8 +133,9 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
     setTabOrder(MskEdtCNPJ, BtnConsultar);
     MskEdtPeriodoIni->setFocus();
 
-    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmConfrontoDeclaradoRecolhido::consultar);
-    connect(BtnImprimir, &QPushButton::clicked, this, &TfrmConfrontoDeclaradoRecolhido::imprimir);
+    // A database refusal is shown by the common error report; the window stays.
+    connect(BtnConsultar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { consultar(); }));
+    connect(BtnImprimir, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { imprimir(); }));
     connect(BtnExportar, &QPushButton::clicked, DBGridConfronto, &DataGrid::exportarPlanilha);
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmConfrontoDeclaradoRecolhido::close);
     limparResultado();
@@ -140,7 +144,7 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
 bool TfrmConfrontoDeclaradoRecolhido::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MskEdtCNPJ && event->type() == QEvent::FocusOut)
-        sairCnpj();
+        KitJanela::executar(this, [this] { sairCnpj(); });
     return FormBase::eventFilter(watched, event);
 }
 
@@ -197,20 +201,14 @@ void TfrmConfrontoDeclaradoRecolhido::consultar()
         return;
 
     WaitCursor espera;
-    std::optional<ParametrosMunicipio> parametros;
-    try {
-        parametros = ParametrosMunicipio::ler(m_tr);
-        Confronto::Filtro filtro;
-        filtro.periodoInicial = Confronto::periodoDosDigitos(ini);
-        filtro.periodoFinal = Confronto::periodoDosDigitos(fim);
-        filtro.cnpj = MskEdtCNPJ->digits();
-        filtro.codMunicipio = parametros ? parametros->codMunicipio.trimmed() : QString();
-        m_resultado = Confronto::consultar(m_tr, filtro);
-    } catch (const FbError &e) {
-        limparResultado();
-        Mensagens::erro(this, QStringLiteral("Simples Nacional"), e.message());
-        return;
-    }
+    limparResultado();
+    const std::optional<ParametrosMunicipio> parametros = ParametrosMunicipio::ler(m_tr);
+    Confronto::Filtro filtro;
+    filtro.periodoInicial = Confronto::periodoDosDigitos(ini);
+    filtro.periodoFinal = Confronto::periodoDosDigitos(fim);
+    filtro.cnpj = MskEdtCNPJ->digits();
+    filtro.codMunicipio = parametros ? parametros->codMunicipio.trimmed() : QString();
+    m_resultado = Confronto::consultar(m_tr, filtro);
     m_periodoIni = MskEdtPeriodoIni->text();
     m_periodoFim = MskEdtPeriodoFim->text();
     m_empresa = MskEdtCNPJ->digits().isEmpty() ? QString()
@@ -236,13 +234,7 @@ void TfrmConfrontoDeclaradoRecolhido::imprimir()
 {
     if (m_resultado.linhas.isEmpty())
         return;
-    std::optional<ParametrosMunicipio> parametros;
-    try {
-        parametros = ParametrosMunicipio::ler(m_tr);
-    } catch (const FbError &e) {
-        Mensagens::erro(this, QStringLiteral("Simples Nacional"), e.message());
-        return;
-    }
+    const std::optional<ParametrosMunicipio> parametros = ParametrosMunicipio::ler(m_tr);
     const Relatorio rel = RelatorioConfronto::montar(
         RelatorioConfronto::cabecalho(parametros ? &*parametros : nullptr, m_periodoIni, m_periodoFim, m_empresa),
         m_resultado);

@@ -9,6 +9,7 @@
 #include "widgets/MaskEdit.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +204,24 @@ void tst_Confronto::linhaDeComando()
     QCOMPARE(celulas.value("C2").valor, QString("03/2024"));
     QCOMPARE(celulas.value("F2").valor, QString("200.25"));
     QCOMPARE(celulas.value("F2").formato, QString("#,##0.00"));
+
+    // The program itself runs without a display: printing still finds its fonts.
+    const QString programa = QCoreApplication::applicationDirPath() + "/simples-cli";
+    if (QFileInfo::exists(programa)) {
+        db.trans().commit();
+        db.dm().BD.close();   // the embedded engine lets one process at a time in
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        const QString pdf2 = db.folder() + "/programa.pdf";
+        p.start(programa, {"confronto", "--db", db.path(), "--de", "01/2024", "--ate", "04/2024", "--pdf", pdf2});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFileInfo(pdf2).size() > 0);
+    }
 }
 
 void tst_Confronto::janela()
