@@ -55,6 +55,8 @@ create table simples_movimento (
     references simples_remessa (sr_sequencia) on delete cascade
 );
 create descending index idx_sm_sequencia_desc on simples_movimento (sm_sequencia);
+-- What a company paid for one assessment period (declared versus paid).
+create index idx_sm_codsimples_periodo on simples_movimento (sm_codsimples, sm_ano, sm_mes);
 
 create table simples_pgdas (
   pgdas_codigo          integer not null,
@@ -84,6 +86,7 @@ create descending index idx_pgdas_codigo_desc on simples_pgdas (pgdas_codigo);
 create index idx_pgdas_arquivo on simples_pgdas (pgdas_dtiniarq, pgdas_dtfinalarq, pgdas_linhas);
 create index idx_pgdas_cnpj on simples_pgdas (pgdas_cnpj);
 create index idx_pgdas_anomes on simples_pgdas (pgdas_anomesapuracao);
+create index idx_pgdas_cnpj_anomes on simples_pgdas (pgdas_cnpj, pgdas_anomesapuracao);
 
 create table parcsn_remessa (
   pr_sequencia    integer not null,

@@ -2,16 +2,34 @@
 
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
+#include "backup/UCopiaSeguranca.h"
+#include "backup/URestaurarCopia.h"
 #include "collections/UConsultaDeclaracoes.h"
 #include "collections/UImportarDados.h"
 #include "collections/URelatResumoMovto.h"
 #include "collections/URemessasMovto.h"
+#include "common/Configuracao.h"
+#include "crosscheck/UConfronto.h"
 #include "data/Sessao.h"
 #include "data/UCadEmpresa.h"
 #include "data/UDM.h"
 #include "export/UExportarFebraban.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "pgdas/UImportarDadosPGDAS.h"
+
+namespace {
+
+// A window that works on the shared transaction, opened as every other one is.
+template <class Janela>
+TfrmPrincipal::Abertura naTransacao()
+{
+    return [](QWidget *pai) {
+        Janela janela(DM->Trans, pai);
+        janela.exec();
+    };
+}
+
+}
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -20,20 +38,23 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
-    principal.registrarJanela("Consultadeclaraes1", [](QWidget *pai) {
-        TfrmConsultaDeclaracoes janela(DM->Trans, pai);
-        janela.exec();
-    });
-    principal.registrarJanela("ResumodeMovimento1", [](QWidget *pai) {
-        TfrmRelatResumoMovto janela(DM->Trans, pai);
-        janela.exec();
-    });
+    principal.registrarJanela("Consultadeclaraes1", naTransacao<TfrmConsultaDeclaracoes>());
+    principal.registrarJanela("ResumodeMovimento1", naTransacao<TfrmRelatResumoMovto>());
     principal.registrarJanela("ImportardadosPGDAS1", [](QWidget *pai) {
+        // The municipality's code as the last log-in or parameters save left it.
         TfrmImportarDadosPGDAS janela(DM->Trans, sessao().CodMunicipio, pai);
         janela.exec();
     });
-    principal.registrarJanela("ConsultadeclaraesPGDAS1", [](QWidget *pai) {
-        TfrmConsultaDeclaracoesPGDAS janela(DM->Trans, pai);
+    principal.registrarJanela("ConsultadeclaraesPGDAS1", naTransacao<TfrmConsultaDeclaracoesPGDAS>());
+    principal.registrarJanela("Confrontodeclaradorecolhido1", naTransacao<TfrmConfrontoDeclaradoRecolhido>());
+    principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
+        TfrmCopiaSeguranca janela(DM->BD, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("Restaurarcpia1", [](QWidget *pai) {
+        TfrmRestaurarCopia janela(DM->BD, [](const QString &novo) {
+            return Configuracao::definirBanco(Configuracao::pastaExecutavel(), novo);
+        }, pai);
         janela.exec();
     });
 }

@@ -94,6 +94,15 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("resumo-movimento"),
          QStringLiteral("resumo-movimento --inicio DD/MM/AAAA --fim DD/MM/AAAA --pdf ARQUIVO\n                             resumo do movimento por data contábil em PDF"),
          cmdResumoMovimento, true},
+        {QStringLiteral("backup"),
+         QStringLiteral("backup --saida ARQUIVO.fbk [--sobrescrever]\n                             grava uma cópia de segurança do banco de dados"),
+         cmdBackup},
+        {QStringLiteral("restaurar"),
+         QStringLiteral("restaurar ARQUIVO.fbk --destino NOVO.FDB\n                             restaura uma cópia em um banco de dados novo e confere as tabelas"),
+         cmdRestaurar},
+        {QStringLiteral("confronto"),
+         QStringLiteral("confronto --de MM/AAAA --ate MM/AAAA [--cnpj N] [--pdf ARQ] [--planilha ARQ.xlsx]\n                             declarado no PGDAS × recolhido, por empresa e período"),
+         cmdConfronto, true},
     };
     return comandos;
 }

@@ -67,3 +67,6 @@ int cmdExportarFebraban(CliContexto &c);
 int cmdRelatorioRecolhimentos(CliContexto &c);
 int cmdResumoMovimento(CliContexto &c);
 int cmdImportarPgdas(CliContexto &c);
+int cmdBackup(CliContexto &c);
+int cmdRestaurar(CliContexto &c);
+int cmdConfronto(CliContexto &c);

@@ -15,6 +15,7 @@ struct Linha
     Tipo tipo = Outra;
     QByteArray nome;
     QByteArray valor;
+    qsizetype inicio = 0;
     qsizetype fim = 0;      // end of the text, before the line break
     qsizetype proxima = 0;  // start of the next line
 };
@@ -35,6 +36,7 @@ QList<Linha> analisar(const QByteArray &bytes)
     while (pos < bytes.size()) {
         qsizetype nl = bytes.indexOf('\n', pos);
         Linha l;
+        l.inicio = pos;
         l.proxima = nl < 0 ? bytes.size() : nl + 1;
         l.fim = nl < 0 ? bytes.size() : nl;
         if (l.fim > pos && bytes.at(l.fim - 1) == '\r')
@@ -148,6 +150,22 @@ void ArquivoIni::acrescentar(const QString &secao, const QString &chave, const Q
     if (!m_bytes.isEmpty() && !m_bytes.endsWith('\n'))
         m_bytes += eol;
     m_bytes += '[' + codificar(secao) + ']' + eol + entrada;
+}
+
+void ArquivoIni::definir(const QString &secao, const QString &chave, const QString &valor)
+{
+    bool naSecao = false;
+    for (const Linha &l : analisar(m_bytes)) {
+        if (l.tipo == Linha::Secao) {
+            naSecao = mesmoNome(l.nome, secao);
+        } else if (naSecao && l.tipo == Linha::Chave && mesmoNome(l.nome, chave)) {
+            // Only the value changes: the key as written and the line break stay.
+            const qsizetype igual = m_bytes.indexOf('=', l.inicio);
+            m_bytes.replace(igual + 1, l.fim - igual - 1, codificar(valor));
+            return;
+        }
+    }
+    acrescentar(secao, chave, valor);
 }
 
 QByteArray ArquivoIni::quebraDeLinha() const

@@ -26,6 +26,10 @@ public:
     // exists.
     void acrescentar(const QString &secao, const QString &chave, const QString &valor);
 
+    // Gives a key a new value where it stands (the first one, as valor() reads it), or
+    // adds it as acrescentar() does.
+    void definir(const QString &secao, const QString &chave, const QString &valor);
+
     QByteArray conteudo() const { return m_bytes; }
     void definirConteudo(const QByteArray &bytes) { m_bytes = bytes; }
 

@@ -58,4 +58,14 @@ Banco lerBanco(const QString &pasta, bool gravarPadrao)
         : qEnvironmentVariable("ISC_PASSWORD");
     return banco;
 }
+
+bool definirBanco(const QString &pasta, const QString &nome)
+{
+    const QString arquivo = caminho(pasta);
+    ArquivoIni ini;
+    if (!ini.carregar(arquivo) && QFileInfo::exists(arquivo))
+        return false;
+    ini.definir(kSecao, kChave, nome);
+    return ini.salvar(arquivo);
+}
 }

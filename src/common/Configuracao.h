@@ -21,4 +21,6 @@ QString caminho(const QString &pasta);
 // when the file or the key is missing. A value already there, even empty, stays.
 // Without gravarPadrao the file is only read (a caller that names its own database).
 Banco lerBanco(const QString &pasta, bool gravarPadrao = true);
+// Points "Simples" at another database (a restored copy); the rest of the file stays.
+bool definirBanco(const QString &pasta, const QString &nome);
 }

@@ -22,6 +22,8 @@ public:
     QString databaseName() const { return m_name; }
     void setUser(const QString &user) { m_user = user; }
     void setPassword(const QString &password) { m_password = password; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
 
     void open();
     void close();

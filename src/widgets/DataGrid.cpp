@@ -1,11 +1,19 @@
 #include "widgets/DataGrid.h"
 
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/WaitCursor.h"
 #include "db/DataSetModel.h"
+#include "export/Planilha.h"
+
+#include <QAction>
+#include <QDir>
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QRegularExpression>
 
 namespace {
 
@@ -70,6 +78,14 @@ DataGrid::DataGrid(QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
+    m_exportar = new QAction(QStringLiteral("Exportar planilha..."), this);
+    m_exportar->setObjectName(QStringLiteral("AcaoExportarPlanilha"));
+    m_exportar->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    m_exportar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_exportar, &QAction::triggered, this, &DataGrid::exportarPlanilha);
+    addAction(m_exportar);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit duploClique(index.row()); });
 }
@@ -117,6 +133,36 @@ void DataGrid::setTextoVazio(const QString &texto)
 {
     m_textoVazio = texto;
     viewport()->update();
+}
+
+void DataGrid::setAtalhoExportar(bool ativo)
+{
+    m_exportar->setShortcut(ativo ? QKeySequence(QStringLiteral("Ctrl+E")) : QKeySequence());
+}
+
+void DataGrid::exportarPlanilha()
+{
+    if (!model())
+        return;
+    QString nome = window()->windowTitle();
+    nome.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\[\\]]")));
+    nome = nome.simplified();
+    if (nome.isEmpty())
+        nome = QStringLiteral("Planilha");
+    const QString arquivo = Dialogos::salvarArquivo(this, QStringLiteral("Exportar planilha"),
+                                                    QDir::home().filePath(nome + QStringLiteral(".xlsx")),
+                                                    Planilha::filtroDialogo(), QStringLiteral("xlsx"));
+    if (arquivo.isEmpty())
+        return;
+    try {
+        WaitCursor espera;
+        Planilha::gravar(*model(), arquivo);
+    } catch (const Planilha::Erro &e) {
+        Mensagens::erro(this, QStringLiteral("Erro"), e.mensagem());
+        return;
+    }
+    Mensagens::informacao(this, QStringLiteral("Planilha gravada: %1 registro(s).\r\rArquivo: %2")
+                                    .arg(model()->rowCount()).arg(arquivo));
 }
 
 int DataGrid::linhaAtual() const

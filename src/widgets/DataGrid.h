@@ -4,6 +4,7 @@
 #include <QTableView>
 
 class DataSetModel;
+class QAction;
 
 // A read-only grid over a DataSetModel: whole-row selection, column widths from the
 // model's column definitions, every second row in a light tint of its own (the selected row
@@ -35,6 +36,12 @@ public:
     // font in use needs more for the title or for the widest value of the column's kind.
     int larguraPadrao(int column) const;
 
+    // "Exportar planilha..." in the context menu and, while the grid has the focus,
+    // Ctrl+E: what the grid shows, to an XLSX or CSV file the user names. A window that
+    // has its own use for Ctrl+E turns the key off here (the menu entry stays).
+    void setAtalhoExportar(bool ativo);
+    void exportarPlanilha();
+
     // The current row, -1 when there is none.
     int linhaAtual() const;
     // Makes a row current (and selected); a row out of range does nothing.
@@ -55,6 +62,7 @@ protected:
 
 private:
     void aplicarLarguras();
+    QAction *m_exportar = nullptr;
     void aoReiniciarModelo();
 
     QString m_textoVazio;

@@ -16,6 +16,8 @@ private slots:
     void entradaBanco();
     void credenciais_data();
     void credenciais();
+    void novoBanco_data();
+    void novoBanco();
 };
 
 namespace {
@@ -142,6 +144,34 @@ void tst_Configuracao::credenciais()
 
     QCOMPARE(banco.usuario, usuario);
     QCOMPARE(banco.senha, senha);
+}
+
+// Pointing the program at a restored copy changes the value alone.
+void tst_Configuracao::novoBanco_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("depois");
+
+    QTest::newRow("chave existente")
+        << QByteArray("; banco\r\n[banco]\r\nsimples = \"C:\\A.FDB\"\r\nUsuario=x\r\n")
+        << QByteArray("; banco\r\n[banco]\r\nsimples =/d/NOVO.FDB\r\nUsuario=x\r\n");
+    QTest::newRow("sem a chave") << QByteArray("[Banco]\nUsuario=x\n")
+                                 << QByteArray("[Banco]\nUsuario=x\nSimples=/d/NOVO.FDB\n");
+    QTest::newRow("sem arquivo") << kAusente << QByteArray("[Banco]\nSimples=/d/NOVO.FDB\n");
+}
+
+void tst_Configuracao::novoBanco()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, depois);
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("simples.ini"));
+    if (antes != kAusente)
+        gravar(arquivo, antes);
+    QVERIFY(Configuracao::definirBanco(dir.path(), QStringLiteral("/d/NOVO.FDB")));
+    QCOMPARE(ler(arquivo), depois);
+    QCOMPARE(Configuracao::lerBanco(dir.path(), false).simples, QStringLiteral("/d/NOVO.FDB"));
 }
 
 QTEST_GUILESS_MAIN(tst_Configuracao)

@@ -114,8 +114,11 @@ void tst_Principal::entradasDoMenu_data()
     linha("Sair1", "&Sair", "Sair do sistema", "", "Arquivos1");
     linha("Relatrios1", "&Relatórios", "", "", "MainMenu1");
     linha("ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", "Relatrios1");
+    linha("Confrontodeclaradorecolhido1", "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", "Relatrios1");
     linha("Utilitrios1", "&Utilitários", "", "", "MainMenu1");
     linha("Calculadora1", "&Calculadora", "Executar calculadora", "", "Utilitrios1");
+    linha("Cpiadesegurana1", "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", "Utilitrios1");
+    linha("Restaurarcpia1", "&Restaurar cópia...", "Restaurar uma cópia de segurança em um novo banco de dados", "", "Utilitrios1");
     linha("Configuraes1", "&Configurações", "", "", "MainMenu1");
     linha("Controle1", "&Parâmetros do sistema", "Parâmetros do sistema", "", "Configuraes1");
     linha("Usuriosdosistema1", "Usuários do sistema", "", "", "Configuraes1");
@@ -162,8 +165,8 @@ void tst_Principal::ordemDosMenus_data()
         << QStringList{"ImportardadosPGDAS1", "N5", "ConsultadeclaraesPGDAS1"};
     QTest::newRow("PARCSNParcelamentos1") << "PARCSNParcelamentos1"
         << QStringList{"ImportarDadosdeArquivosPARCSN1", "N7", "ConsultaRemessas1", "ConsultaLanamentos1"};
-    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1"};
-    QTest::newRow("Utilitrios1") << "Utilitrios1" << QStringList{"Calculadora1"};
+    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1", "Confrontodeclaradorecolhido1"};
+    QTest::newRow("Utilitrios1") << "Utilitrios1" << QStringList{"Calculadora1", "N20", "Cpiadesegurana1", "Restaurarcpia1"};
     QTest::newRow("Configuraes1") << "Configuraes1" << QStringList{"Controle1", "N3", "Usuriosdosistema1"};
     QTest::newRow("Ajuda1") << "Ajuda1" << QStringList{"Sobre1"};
 }
@@ -180,7 +183,7 @@ void tst_Principal::ordemDosMenus()
     for (QAction *a : acoes) {
         nomes << a->objectName();
         // Separators are the N entries and nothing else.
-        QCOMPARE(a->isSeparator(), QRegularExpression(QStringLiteral("^N\\d$")).match(a->objectName()).hasMatch());
+        QCOMPARE(a->isSeparator(), QRegularExpression(QStringLiteral("^N\\d+$")).match(a->objectName()).hasMatch());
     }
     QCOMPARE(nomes, entradas);
 }

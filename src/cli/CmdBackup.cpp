@@ -1,0 +1,59 @@
+#include "cli/Cli.h"
+#include "common/Configuracao.h"
+#include "backup/CopiaSeguranca.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+int cmdBackup(CliContexto &c)
+{
+    const QString saida = c.opcao(QStringLiteral("saida"));
+    if (saida.isEmpty()) {
+        c.erro(QStringLiteral("Informe o arquivo da cópia de segurança (--saida ARQUIVO.fbk)."));
+        return 2;
+    }
+    if (QFileInfo::exists(saida) && !c.temOpcao(QStringLiteral("sobrescrever"))) {
+        c.erro(QStringLiteral("O arquivo %1 já existe.\rUse --sobrescrever para substituí-lo.")
+                   .arg(QFileInfo(saida).fileName()));
+        return 1;
+    }
+    // Opening it first gives the usual connection error for a wrong name.
+    TDM &dm = c.banco();
+    const Servicos::Alvo banco{dm.BD.databaseName(), dm.BD.user(), dm.BD.password()};
+    try {
+        CopiaSeguranca::copiar(banco, saida, nullptr);
+    } catch (const CopiaSeguranca::Recusa &e) {
+        c.erro(e.mensagem());
+        return 1;
+    }
+    c.mensagem(CopiaSeguranca::mensagemCopiaConcluida(saida));
+    return 0;
+}
+
+int cmdRestaurar(CliContexto &c)
+{
+    const QStringList args = c.posicionais();
+    const QString destino = c.opcao(QStringLiteral("destino"));
+    if (args.size() != 1 || destino.isEmpty()) {
+        c.erro(QStringLiteral("Uso: simples-cli restaurar ARQUIVO.fbk --destino NOVO.FDB"));
+        return 2;
+    }
+    // The database in use is the one named by --db or simples.ini; it is never written.
+    const bool informado = c.temOpcao(QStringLiteral("db"));
+    const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel, false);
+    const QString emUso = informado ? c.opcao(QStringLiteral("db")) : banco.simples;
+    const Servicos::Alvo novo{destino, banco.usuario, banco.senha};
+    try {
+        const CopiaSeguranca::Restauracao r =
+            CopiaSeguranca::restaurar(args.first(), novo, emUso, nullptr);
+        if (!r.confere()) {
+            c.erro(CopiaSeguranca::mensagemRestauracaoDivergente(r));
+            return 1;
+        }
+    } catch (const CopiaSeguranca::Recusa &e) {
+        c.erro(e.mensagem());
+        return 1;
+    }
+    c.mensagem(CopiaSeguranca::mensagemRestauracaoConcluida(destino));
+    return 0;
+}
