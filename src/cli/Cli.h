@@ -60,3 +60,4 @@ int cmdUsuario(CliContexto &c);
 extern FILE *entradaSenhaCli;
 int cmdImportarRetorno(CliContexto &c);
 int cmdExportarFebraban(CliContexto &c);
+int cmdImportarParcsn(CliContexto &c);
