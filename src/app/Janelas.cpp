@@ -1,11 +1,13 @@
 #include "app/Janelas.h"
 
+#include "app/UDM.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
+#include "parcsn/UImportarDadosParctos.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -14,4 +16,8 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
     principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
+    principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", [](QWidget *pai) {
+        TfrmImportarDadosParctos janela(DM->Trans, pai);
+        janela.exec();
+    });
 }
