@@ -7,6 +7,7 @@
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
+#include "parcsn/UConsultaRemessasParcto.h"
 #include "parcsn/UImportarDadosParctos.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
@@ -18,6 +19,10 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
     principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", [](QWidget *pai) {
         TfrmImportarDadosParctos janela(DM->Trans, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("ConsultaRemessas1", [](QWidget *pai) {
+        TfrmConsultaRemessasParcto janela(DM->Trans, pai);
         janela.exec();
     });
 }
