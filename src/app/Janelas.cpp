@@ -7,6 +7,7 @@
 #include "collections/URemessasMovto.h"
 #include "data/UCadEmpresa.h"
 #include "export/UExportarFebraban.h"
+#include "parcsn/UConsultaLanctosParctos.h"
 #include "parcsn/UConsultaRemessasParcto.h"
 #include "parcsn/UImportarDadosParctos.h"
 
@@ -23,6 +24,10 @@ void registrarJanelas(TfrmPrincipal &principal)
     });
     principal.registrarJanela("ConsultaRemessas1", [](QWidget *pai) {
         TfrmConsultaRemessasParcto janela(DM->Trans, pai);
+        janela.exec();
+    });
+    principal.registrarJanela("ConsultaLanamentos1", [](QWidget *pai) {
+        TfrmConsultaLanctosParctos janela(DM->Trans, pai);
         janela.exec();
     });
 }

@@ -86,13 +86,22 @@ RowSet debitosDoPlano(Transaction &tr, int64_t registro, const Periodo &p)
 RowSet pagamentosDoPlano(Transaction &tr, int64_t remessa, const QString &cnpj)
 {
     Query q(tr);
-    q.add(QStringLiteral("select ba.pp_sequencia, ba.pp_seqremessa, ba.pp_nroparc, ba.pp_dtvenc, ba.pp_nroguia, ba.pp_codempresa, ba.pp_cnpj"));
+    // Distinct: the join gives a guide once per plan of its company in the remittance.
+    q.add(QStringLiteral("select distinct ba.pp_sequencia, ba.pp_seqremessa, ba.pp_nroparc, ba.pp_dtvenc, ba.pp_nroguia, ba.pp_codempresa, ba.pp_cnpj"));
     q.add(QStringLiteral("from parcsn_pagamentos ba"));
     q.add(QStringLiteral("left join parcsn_registros bb on bb.pr_seqremessa = ba.pp_seqremessa and bb.pr_cnpj = ba.pp_cnpj"));
     q.add(QStringLiteral("where ba.pp_seqremessa=:pr_seqremessa"));
     q.add(QStringLiteral("and ba.pp_cnpj=:pr_cnpj"));
     q.setInteger(QStringLiteral("pr_seqremessa"), remessa);
     q.setText(QStringLiteral("pr_cnpj"), cnpj);
+    return q.fetchAll();
+}
+
+RowSet controle(Transaction &tr)
+{
+    Query q(tr);
+    q.add(QStringLiteral("select * from controle where ct_codigo = :p1"));
+    q.setInteger(QStringLiteral("p1"), 1);
     return q.fetchAll();
 }
 

@@ -53,8 +53,7 @@ TfrmConsultaRemessasParcto::TfrmConsultaRemessasParcto(Transaction &tr, QWidget 
 
     JvDateEdtIni = editDeData(QStringLiteral("JvDateEdtIni"), this);
     JvDateEdtFim = editDeData(QStringLiteral("JvDateEdtFim"), this);
-    for (QWidget *e : {static_cast<QWidget *>(JvDateEdtIni), static_cast<QWidget *>(JvDateEdtFim)})
-        e->installEventFilter(this);
+    // FormBase passes every event of the window's widgets to eventFilter().
     BtnBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
     BtnBuscar->setObjectName(QStringLiteral("BtnBuscar"));
     BtnBuscar->setAutoDefault(false);
