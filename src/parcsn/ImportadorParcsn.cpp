@@ -95,46 +95,49 @@ class Gravacao
 {
 public:
     explicit Gravacao(Transaction &tr)
-        : m_tr(tr), m_empresa(tr), m_genRegistros(tr), m_genDebitos(tr), m_genPagtos(tr),
-          m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr)
+        : m_empresa(tr), m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr)
     {
         m_empresa.add(QStringLiteral("SELECT * FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
-        m_genRegistros.add(QStringLiteral("select next value for gen_parcsn_registros as ultimo from rdb$database"));
-        m_genDebitos.add(QStringLiteral("select next value for gen_parcsn_debitos as ultimo from rdb$database"));
-        m_genPagtos.add(QStringLiteral("select next value for gen_parcsn_pagamentos as ultimo from rdb$database"));
+        // Each key is the next value of its generator, drawn by the insert itself: one
+        // round trip per row instead of two.
         m_registro.add(QStringLiteral("insert into PARCSN_REGISTROS (PR_SEQUENCIA, PR_SEQREMESSA, PR_NROPARC, PR_DTPEDIDO, PR_CODSITUACAO,"));
         m_registro.add(QStringLiteral(" PR_SITUACAO, PR_DTSITUACAO, PR_DTCONSOLIDACAO, PR_VRTOTAL, PR_QTPARCELAS, PR_VRPARCELA, PR_CODEMPRESA, PR_CNPJ)"));
-        m_registro.add(QStringLiteral(" values (:PR_SEQUENCIA, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
+        m_registro.add(QStringLiteral(" values (next value for gen_parcsn_registros, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
         m_registro.add(QStringLiteral(" :PR_SITUACAO, :PR_DTSITUACAO, :PR_DTCONSOLIDACAO, :PR_VRTOTAL, :PR_QTPARCELAS, :PR_VRPARCELA, :PR_CODEMPRESA, :PR_CNPJ)"));
+        m_registro.add(QStringLiteral(" returning PR_SEQUENCIA"));
         m_atualizaPlano.add(QStringLiteral("update PARCSN_REGISTROS set PR_DTCONSOLIDACAO = :PR_DTCONSOLIDACAO, PR_VRTOTAL = :PR_VRTOTAL, PR_QTPARCELAS = :PR_QTPARCELAS,"));
         m_atualizaPlano.add(QStringLiteral(" PR_VRPARCELA = :PR_VRPARCELA, PR_NROPARC=:PR_NROPARC where PR_SEQUENCIA = :PR_SEQUENCIA"));
         m_debito.add(QStringLiteral("insert into PARCSN_DEBITOS (PD_SEQUENCIA, PD_SEQREGISTRO, PD_DTAPURACAO, PD_DTVENC, PD_NROPROCESSO,"));
         m_debito.add(QStringLiteral(" PD_VRORIGINAL, PD_VRATUALIZADO)"));
-        m_debito.add(QStringLiteral(" values (:PD_SEQUENCIA, :PD_SEQREGISTRO, :PD_DTAPURACAO, :PD_DTVENC, :PD_NROPROCESSO, :PD_VRORIGINAL, :PD_VRATUALIZADO)"));
+        m_debito.add(QStringLiteral(" values (next value for gen_parcsn_debitos, :PD_SEQREGISTRO, :PD_DTAPURACAO, :PD_DTVENC, :PD_NROPROCESSO, :PD_VRORIGINAL, :PD_VRATUALIZADO)"));
         m_pagto.add(QStringLiteral("insert into PARCSN_PAGAMENTOS (PP_SEQUENCIA, PP_SEQREMESSA, PP_NROPARC, PP_DTVENC, PP_NROGUIA, PP_CODEMPRESA, PP_CNPJ)"));
-        m_pagto.add(QStringLiteral(" values (:PP_SEQUENCIA, :PP_SEQREMESSA, :PP_NROPARC, :PP_DTVENC, :PP_NROGUIA, :PP_CODEMPRESA, :PP_CNPJ)"));
-        for (Query *q : {&m_empresa, &m_genRegistros, &m_genDebitos, &m_genPagtos, &m_registro,
-                         &m_atualizaPlano, &m_debito, &m_pagto})
+        m_pagto.add(QStringLiteral(" values (next value for gen_parcsn_pagamentos, :PP_SEQREMESSA, :PP_NROPARC, :PP_DTVENC, :PP_NROGUIA, :PP_CODEMPRESA, :PP_CNPJ)"));
+        for (Query *q : {&m_empresa, &m_registro, &m_atualizaPlano, &m_debito, &m_pagto})
             q->prepare();
         m_registro.setNull(QStringLiteral("PR_CODEMPRESA"));
         m_pagto.setNull(QStringLiteral("PP_CODEMPRESA"));
     }
 
+    // The lines of one company come together: the answer for the CNPJ of the line
+    // before is kept (the register of Simples Nacional companies is read-only here).
     bool registrada(const QString &cnpj)
     {
+        if (m_temUltima && cnpj == m_ultimaCnpj)
+            return m_ultimaRegistrada;
         m_empresa.setText(QStringLiteral("P1"), cnpj);
         m_empresa.open();
         const bool existe = !m_empresa.eof();
         m_empresa.close();
+        m_temUltima = true;
+        m_ultimaCnpj = cnpj;
+        m_ultimaRegistrada = existe;
         return existe;
     }
 
     int novoPlano(int remessa, const RegistroParcsn &r)
     {
-        const int chave = proximo(m_genRegistros);
         Query &q = m_registro;
         const bool pedido = r.tipo == u'1';
-        q.setInteger(QStringLiteral("PR_SEQUENCIA"), chave);
         q.setInteger(QStringLiteral("PR_SEQREMESSA"), remessa);
         q.setInteger(QStringLiteral("PR_NROPARC"), r.nroParc);
         q.setText(QStringLiteral("PR_CNPJ"), r.cnpj.left(14));
@@ -154,7 +157,7 @@ public:
                 q.setNull(QLatin1String(c));
         }
         q.exec();
-        return chave;
+        return int(q.asInteger(QStringLiteral("PR_SEQUENCIA")));
     }
 
     // A consolidation right after its request: the plan keeps the request's number.
@@ -173,7 +176,6 @@ public:
     void novoDebito(std::optional<int> plano, const RegistroParcsn &r)
     {
         Query &q = m_debito;
-        q.setInteger(QStringLiteral("PD_SEQUENCIA"), proximo(m_genDebitos));
         if (plano)
             q.setInteger(QStringLiteral("PD_SEQREGISTRO"), *plano);
         else
@@ -189,7 +191,6 @@ public:
     void novoPagamento(int remessa, const RegistroParcsn &r)
     {
         Query &q = m_pagto;
-        q.setInteger(QStringLiteral("PP_SEQUENCIA"), proximo(m_genPagtos));
         q.setInteger(QStringLiteral("PP_SEQREMESSA"), remessa);
         q.setInteger(QStringLiteral("PP_NROPARC"), r.nroParc);
         q.setDate(QStringLiteral("PP_DTVENC"), r.dtVenc);
@@ -199,23 +200,14 @@ public:
     }
 
 private:
-    static int proximo(Query &gerador)
-    {
-        gerador.open();
-        const int v = int(gerador.asInteger(QStringLiteral("ultimo")));
-        gerador.close();
-        return v;
-    }
-
-    Transaction &m_tr;
     Query m_empresa;
-    Query m_genRegistros;
-    Query m_genDebitos;
-    Query m_genPagtos;
     Query m_registro;
     Query m_atualizaPlano;
     Query m_debito;
     Query m_pagto;
+    bool m_temUltima = false;
+    QString m_ultimaCnpj;
+    bool m_ultimaRegistrada = false;
 };
 
 int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &nomeArquivo)

@@ -34,8 +34,7 @@ DataGrid *grade(const QString &nome, DataSetModel *modelo, const QColor &tinta, 
     auto *g = new DataGrid;
     g->setObjectName(nome);
     g->setModel(modelo);
-    if (tinta.isValid())
-        g->setCorLinhaAlternada(tinta);
+    g->setCorLinhaAlternada(tinta.isValid() ? tinta : g->palette().color(QPalette::Base));
     g->setTextoVazio(vazio);
     g->setTextElideMode(Qt::ElideRight);
     return g;

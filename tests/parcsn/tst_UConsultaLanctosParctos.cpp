@@ -149,6 +149,7 @@ void tst_UConsultaLanctosParctos::planosEDetalhes()
     QCOMPARE(j.celula(j.registros, 0, 2), QString("202"));
     QCOMPARE(j.debitos->model()->rowCount(), 0);
     QCOMPARE(j.debitos->textoVazio(), QString("<Nenhum débito encontrado>"));
+    QCOMPARE(j.pagtos->corLinhaAlternada(), j.pagtos->palette().color(QPalette::Base));   // no tint
     // The guides of the remittance and company, once each though the company has two plans there.
     QCOMPARE(j.pagtos->model()->rowCount(), 2);
     j.registros->selecionarLinha(1);
