@@ -71,5 +71,7 @@ public:
     static QString mensagemSucesso(const ResultadoExportacaoFebraban &r);
 
 private:
+    void fecharSemErro();
+
     Query m_q;
 };
