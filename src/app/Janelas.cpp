@@ -14,6 +14,9 @@
 #include "data/UCadEmpresa.h"
 #include "data/UDM.h"
 #include "export/UExportarFebraban.h"
+#include "parcsn/UConsultaLanctosParctos.h"
+#include "parcsn/UConsultaRemessasParcto.h"
+#include "parcsn/UImportarDadosParctos.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "pgdas/UImportarDadosPGDAS.h"
 
@@ -30,6 +33,9 @@ TfrmPrincipal::Abertura naTransacao()
 }
 
 }
+#include "parcsn/UConsultaLanctosParctos.h"
+#include "parcsn/UConsultaRemessasParcto.h"
+#include "parcsn/UImportarDadosParctos.h"
 
 void registrarJanelas(TfrmPrincipal &principal)
 {
@@ -47,6 +53,9 @@ void registrarJanelas(TfrmPrincipal &principal)
     });
     principal.registrarJanela("ConsultadeclaraesPGDAS1", naTransacao<TfrmConsultaDeclaracoesPGDAS>());
     principal.registrarJanela("Confrontodeclaradorecolhido1", naTransacao<TfrmConfrontoDeclaradoRecolhido>());
+    principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", naTransacao<TfrmImportarDadosParctos>());
+    principal.registrarJanela("ConsultaRemessas1", naTransacao<TfrmConsultaRemessasParcto>());
+    principal.registrarJanela("ConsultaLanamentos1", naTransacao<TfrmConsultaLanctosParctos>());
     principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
         TfrmCopiaSeguranca janela(DM->BD, pai);
         janela.exec();

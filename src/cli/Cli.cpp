@@ -13,7 +13,8 @@ CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QStri
             if (eq > 0) {
                 m_opcoes.insert(a.mid(2, eq - 2), a.mid(eq + 1));
             } else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))
-                       && a != QLatin1String("--admin") && a != QLatin1String("--sobrescrever")) {
+                       && a != QLatin1String("--admin") && a != QLatin1String("--sobrescrever")
+                       && a != QLatin1String("--sim")) {
                 m_opcoes.insert(a.mid(2), args[++i]);
             } else {
                 m_opcoes.insert(a.mid(2), QString());
@@ -85,6 +86,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("importar-pgdas"),
          QStringLiteral("importar-pgdas ARQUIVO     importa um arquivo de declarações PGDAS"),
          cmdImportarPgdas},
+        {QStringLiteral("importar-parcsn"),
+         QStringLiteral("importar-parcsn ARQUIVO [--sim]\n                             importa um arquivo PARCSN; --sim confirma um período já processado"),
+         cmdImportarParcsn},
         {QStringLiteral("exportar-febraban"),
          QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]\n                             gera o arquivo Febraban da data contábil"),
          cmdExportarFebraban},

@@ -70,3 +70,4 @@ int cmdImportarPgdas(CliContexto &c);
 int cmdBackup(CliContexto &c);
 int cmdRestaurar(CliContexto &c);
 int cmdConfronto(CliContexto &c);
+int cmdImportarParcsn(CliContexto &c);

@@ -1,0 +1,210 @@
+// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono]
+//
+// Imports generated PARCSN files (by default of 5,000 and 20,000 companies, each with a
+// request, a consolidation, three debts and two guides) into a fresh embedded database
+// through the import core, and in the same run times a bare loop that inserts one row
+// per line and commits it retaining, straight through the Firebird client (not through
+// our database layer), into another fresh database. Prints lines per second of both,
+// their ratio, the growth from one size to the next and the longest pause between two
+// progress calls (what keeps a window's progress bar moving). Databases are written
+// with forced writes, as an installation's are, unless --assincrono.
+#include "app/UDM.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+#include "parcsn/ImportadorParcsn.h"
+
+#include <firebird/Interface.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool g_assincrono = false;
+
+QByteArray cnpj(int i)
+{
+    return "3" + QByteArray::number(i).rightJustified(13, '0');
+}
+
+QByteArray gerar(int empresas)
+{
+    QByteArray r = "0|PARCSN|20240101|A|20240131\r\n";
+    r.reserve(empresas * 360);
+    for (int i = 0; i < empresas; ++i) {
+        const QByteArray c = cnpj(i);
+        const QByteArray n = QByteArray::number(100000 + i);
+        r += "1|" + c + "|" + n + "|20240105|3|20240106\r\n";
+        r += "2|" + c + "|" + n + "|20240110|12345,67|24|514,40\r\n";
+        for (int k = 1; k <= 3; ++k)
+            r += "3|" + c + "||2023" + QByteArray::number(k).rightJustified(2, '0') + "01|20240120|10010."
+                 + n + "/2023-" + QByteArray::number(k) + "|1000,00|1234,56\r\n";
+        for (int k = 1; k <= 2; ++k)
+            r += "4|" + c + "|" + QByteArray::number(k) + "|2024022" + QByteArray::number(k) + "|07"
+                 + n + QByteArray::number(k) + "\r\n";
+    }
+    r += "9|FIM\r\n";
+    return r;
+}
+
+std::unique_ptr<TDM> bancoNovo(const QString &caminho, int empresas)
+{
+    auto dm = std::make_unique<TDM>();
+    QFile::remove(caminho);
+    dm->BD.setDatabaseName(caminho);
+    dm->BD.create(g_assincrono ? Database::Escrita::Assincrona : Database::Escrita::Sincrona);
+    Schema::createApplicationObjects(dm->BD);
+    Schema::createDevelopmentTables(dm->BD);
+    Query q(dm->Trans);
+    q.setSql(QStringLiteral("insert into simples_empresas (se_codigo, se_cnpj) values (:c, :n)"));
+    for (int i = 0; i < empresas; ++i) {
+        q.setInteger(QStringLiteral("c"), i + 1);
+        q.setText(QStringLiteral("n"), QString::fromLatin1(cnpj(i)));
+        q.exec();
+    }
+    dm->Trans.commit();
+    return dm;
+}
+
+// One insert and one commit retaining per line, through the client's own interfaces.
+double lacoSimples(const QString &caminho, int linhas)
+{
+    using namespace Firebird;
+    IMaster *master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IUtil *util = master->getUtilInterface();
+    IProvider *prov = master->getDispatcher();
+    const QByteArray nome = QFile::encodeName(caminho);
+
+    IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
+    IAttachment *att = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IXpbBuilder *tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait, isc_tpb_write})
+        tpb->insertTag(&st, tag);
+    ITransaction *tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    IStatement *stmt = att->prepare(
+        &st, tra, 0,
+        "insert into parcsn_debitos (pd_sequencia, pd_seqregistro, pd_dtapuracao, pd_dtvenc, pd_nroprocesso,"
+        " pd_vroriginal, pd_vratualizado) values (?, ?, ?, ?, ?, ?, ?)",
+        3, IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata *meta = stmt->getInputMetadata(&st);
+    std::vector<unsigned char> msg(meta->getMessageLength(&st), 0);
+    const auto campo = [&](unsigned i) { return msg.data() + meta->getOffset(&st, i); };
+    for (unsigned i = 0; i < 7; ++i)
+        *reinterpret_cast<short *>(msg.data() + meta->getNullOffset(&st, i)) = 0;
+    const ISC_DATE apuracao = util->encodeDate(2023, 1, 1);
+    const ISC_DATE venc = util->encodeDate(2024, 1, 20);
+    std::memcpy(campo(2), &apuracao, sizeof apuracao);
+    std::memcpy(campo(3), &venc, sizeof venc);
+    const ISC_INT64 original = 100000, atualizado = 123456;   // numeric(18,2)
+    std::memcpy(campo(5), &original, sizeof original);
+    std::memcpy(campo(6), &atualizado, sizeof atualizado);
+
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= linhas; ++i) {
+        const ISC_LONG seq = i, plano = (i + 6) / 7;
+        std::memcpy(campo(0), &seq, sizeof seq);
+        std::memcpy(campo(1), &plano, sizeof plano);
+        char texto[24];
+        const int n = std::snprintf(texto, sizeof texto, "10010.%d/2023", i % 1000000);
+        const unsigned short tam = static_cast<unsigned short>(n);
+        std::memcpy(campo(4), &tam, sizeof tam);
+        std::memcpy(campo(4) + sizeof tam, texto, tam);
+        stmt->execute(&st, tra, meta, msg.data(), nullptr, nullptr);
+        tra->commitRetaining(&st);
+    }
+    const double s = t.elapsed() / 1000.0;
+    tra->commit(&st);
+    meta->release();
+    stmt->free(&st);
+    att->detach(&st);
+    tpb->dispose();
+    dpb->dispose();
+    st.dispose();
+    return s;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> tamanhos;
+    QString pasta;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--pasta") && i + 1 < a.size())
+            pasta = a[++i];
+        else if (a[i] == QLatin1String("--assincrono"))
+            g_assincrono = true;
+        else
+            tamanhos << a[i].toInt();
+    }
+    if (tamanhos.isEmpty())
+        tamanhos = {5000, 20000};
+    QTemporaryDir temp;
+    if (pasta.isEmpty())
+        pasta = temp.path();
+
+    std::printf("%-9s %8s %9s %9s %9s %9s %7s %9s\n", "empresas", "linhas", "import s", "linhas/s", "laco s",
+                "linhas/s", "razao", "pausa ms");
+    double anterior = 0;
+    int tamanhoAnterior = 0;
+    for (int n : tamanhos) {
+        const QString arquivo = pasta + QStringLiteral("/PARCSN%1.txt").arg(n);
+        {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::WriteOnly) || f.write(gerar(n)) < 0) {
+                std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(arquivo));
+                return 1;
+            }
+        }
+        const int linhas = 7 * n;   // the lines that store a row
+        double importacao = 0;
+        qint64 pausa = 0;
+        {
+            const QString banco = pasta + QStringLiteral("/imp%1.fdb").arg(n);
+            auto dm = bancoNovo(banco, n);
+            QElapsedTimer t, entre;
+            t.start();
+            const LinhasArquivo l = LinhasArquivo::carregar(arquivo);
+            const CabecalhoParcsn cab = ImportadorParcsn::cabecalho(l).value();
+            ImportadorParcsn::vezesProcessado(dm->Trans, cab);
+            entre.start();
+            const ResultadoParcsn r = ImportadorParcsn::importar(l, cab, dm->Trans, [&](int, int) {
+                pausa = qMax(pausa, entre.restart());
+            });
+            importacao = t.elapsed() / 1000.0;
+            if (!r.erros.isEmpty() || r.planosDePedidos != n) {
+                std::fprintf(stderr, "importação inesperada\n");
+                return 1;
+            }
+            dm.reset();
+            QFile::remove(banco);
+        }
+        double laco = 0;
+        {
+            const QString banco = pasta + QStringLiteral("/laco%1.fdb").arg(n);
+            bancoNovo(banco, 0).reset();
+            laco = lacoSimples(banco, linhas);
+            QFile::remove(banco);
+        }
+        std::printf("%-9d %8d %9.2f %9.0f %9.2f %9.0f %7.2f %9lld\n", n, linhas, importacao, linhas / importacao,
+                    laco, linhas / laco, laco / importacao, static_cast<long long>(pausa));
+        if (tamanhoAnterior > 0)
+            std::printf("  %d/%d empresas: tempo %.2fx (linear: %.2fx)\n", n, tamanhoAnterior,
+                        importacao / anterior, double(n) / tamanhoAnterior);
+        std::fflush(stdout);
+        anterior = importacao;
+        tamanhoAnterior = n;
+        QFile::remove(arquivo);
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "cli/Cli.h"
+#include "parcsn/ImportadorParcsn.h"
+
+#include "common/ConversionError.h"
+
+#include <QFileInfo>
+
+// Imports a PARCSN file as the import window does; --sim answers Yes to the question
+// about a period already processed. Exit status 1 when anything was refused or a line
+// failed (the other lines are stored all the same).
+int cmdImportarParcsn(CliContexto &c)
+{
+    const QStringList args = c.posicionais();
+    if (args.size() != 1) {
+        c.erro(QStringLiteral("Uso: simples-cli importar-parcsn ARQUIVO [--sim]"));
+        return 2;
+    }
+    const QString caminho = args.first().trimmed();
+    if (!QFileInfo(caminho).isFile()) {
+        c.erro(QStringLiteral("Arquivo não encontrado."));
+        return 1;
+    }
+    LinhasArquivo linhas;
+    std::optional<CabecalhoParcsn> cab;
+    try {
+        linhas = LinhasArquivo::carregar(caminho);
+        cab = ImportadorParcsn::cabecalho(linhas);
+    } catch (const ConversionError &e) {
+        c.erro(e.message());
+        return 1;
+    }
+    if (!cab)
+        return 0;   // a file without a second line holds nothing to import
+
+    TDM &dm = c.banco();
+    const int vezes = ImportadorParcsn::vezesProcessado(dm.Trans, *cab);
+    if (vezes > 0 && !c.temOpcao(QStringLiteral("sim"))) {
+        c.erro(QStringLiteral("ESTE ARQUIVO JÁ FOI PROCESSADO %1 VEZ(ES).\rUse --sim para processá-lo de novo.")
+                   .arg(vezes));
+        return 1;
+    }
+    const ResultadoParcsn r = ImportadorParcsn::importar(
+        linhas, *cab, dm.Trans, {},
+        [&](const ErroLinhaParcsn &e) { c.erro(TextosParcsn::erroNaLinha(e.mensagem, e.linha)); });
+    c.mensagem(TextosParcsn::sucesso(r.planosDePedidos));
+    return r.erros.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,218 @@
+#include "parcsn/UImportarDadosParctos.h"
+
+#include "common/Clock.h"
+#include "common/ConversionError.h"
+#include "common/Dialogos.h"
+#include "common/Mensagens.h"
+#include "common/WaitCursor.h"
+#include "db/FbError.h"
+#include "parcsn/ImportadorParcsn.h"
+#include "widgets/StatusBarPanels.h"
+#include "widgets/StatusProgress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TfrmImportarDadosParctos::FiltroArquivos =
+    QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*.*)");
+
+namespace {
+
+QString textoDoErro(const std::exception &e)
+{
+    if (const auto *c = dynamic_cast<const ConversionError *>(&e))
+        return c->message();
+    if (const auto *f = dynamic_cast<const FbError *>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
+// As the application's default error report shows a failure.
+void relatarErro(QWidget *pai, const std::exception &e)
+{
+    Mensagens::mostrar(pai, QStringLiteral("Simples Nacional"), textoDoErro(e), Mensagens::Icone::Erro,
+                       QMessageBox::Ok);
+}
+
+QString horaLonga()
+{
+    return Clock::time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+}
+
+TfrmImportarDadosParctos::TfrmImportarDadosParctos(Transaction &tr, QWidget *parent)
+    : FormBase(parent), m_tr(tr)
+{
+    setObjectName(QStringLiteral("frmImportarDadosParctos"));
+    setWindowTitle(QStringLiteral("Importar dados PARCSN"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    JvCbEdtArquivo = new QLineEdit(this);
+    JvCbEdtArquivo->setObjectName(QStringLiteral("JvCbEdtArquivo"));
+    JvCbEdtArquivo->setToolTip(QStringLiteral("Nome do arquivo a ser importado"));
+    JvCbEdtArquivo->setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: #FFFFDD; }"));
+
+    LblArquivo = new QLabel(QStringLiteral("Arquivo PARCSN:"), this);
+    LblArquivo->setObjectName(QStringLiteral("LblArquivo"));
+    LblArquivo->setBuddy(JvCbEdtArquivo);
+
+    BtnLocalizar = new QToolButton(this);
+    BtnLocalizar->setObjectName(QStringLiteral("JvCbEdtArquivoBotao"));
+    BtnLocalizar->setText(QStringLiteral("..."));
+    BtnLocalizar->setFocusPolicy(Qt::NoFocus);
+
+    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
+    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
+    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
+    BtnProcessar->setAutoDefault(false);
+
+    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
+    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
+    BtnFechar->setAutoDefault(false);
+
+    StatusBar1 = new StatusBarPanels(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int largura : {100, 100, 220, 100})
+        StatusBar1->adicionarPainel(largura);
+    ProgressBar1 = new StatusProgress(StatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    StatusBar1->setWidgetDoPainel(3, ProgressBar1);
+
+    auto *arquivo = new QHBoxLayout;
+    arquivo->setSpacing(2);
+    arquivo->addWidget(JvCbEdtArquivo, 1);
+    arquivo->addWidget(BtnLocalizar);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnProcessar);
+    botoes->addWidget(BtnFechar);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    corpo->addWidget(LblArquivo);
+    corpo->addLayout(arquivo);
+    corpo->addStretch();
+    corpo->addLayout(botoes);
+
+    auto *tudo = new QVBoxLayout(this);
+    tudo->setContentsMargins(0, 0, 0, 0);
+    tudo->setSpacing(0);
+    tudo->addLayout(corpo, 1);
+    tudo->addWidget(StatusBar1);
+
+    setFixedSize(540, 150);
+
+    connect(BtnLocalizar, &QToolButton::clicked, this, &TfrmImportarDadosParctos::localizarArquivo);
+    connect(BtnProcessar, &QPushButton::clicked, this, &TfrmImportarDadosParctos::processar);
+    connect(BtnFechar, &QPushButton::clicked, this, &TfrmImportarDadosParctos::reject);
+}
+
+void TfrmImportarDadosParctos::localizarArquivo()
+{
+    if (m_processando)
+        return;
+    QString caminho;
+    {
+        WaitCursor espera;
+        caminho = Dialogos::abrirArquivo(this, QStringLiteral("Abrir"), JvCbEdtArquivo->text().trimmed(),
+                                         FiltroArquivos);
+    }
+    if (!caminho.isEmpty())
+        JvCbEdtArquivo->setText(QDir::toNativeSeparators(caminho));
+}
+
+void TfrmImportarDadosParctos::processar()
+{
+    if (m_processando)
+        return;
+    const QString caminho = JvCbEdtArquivo->text().trimmed();
+    if (JvCbEdtArquivo->text().isEmpty()) {
+        Mensagens::erro(this, QStringLiteral("Nenhum arquivo informado"), QStringLiteral("Informe o nome do arquivo."));
+        JvCbEdtArquivo->setFocus();
+        return;
+    }
+    if (!QFileInfo(caminho).isFile()) {
+        Mensagens::erro(this, QStringLiteral("Arquivo inexistente"), QStringLiteral("Arquivo não encontrado."));
+        JvCbEdtArquivo->setFocus();
+        return;
+    }
+
+    WaitCursor espera;
+    LinhasArquivo linhas;
+    std::optional<CabecalhoParcsn> cab;
+    try {
+        linhas = LinhasArquivo::carregar(caminho);
+        cab = ImportadorParcsn::cabecalho(linhas);
+        if (!cab)
+            return;   // no second line: nothing to do
+    } catch (const ConversionError &e) {
+        if (e.message() == TextosParcsn::FormatoInvalido)
+            Mensagens::erro(this, QStringLiteral("Arquivo inválido"), e.message());
+        else
+            relatarErro(this, e);
+        return;
+    } catch (const std::exception &e) {
+        relatarErro(this, e);
+        return;
+    }
+
+    try {
+        const int vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
+        if (vezes > 0) {
+            if (Mensagens::mostrar(this, QStringLiteral("ATENÇÃO"), TextosParcsn::jaProcessado(vezes),
+                                   Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+        } else if (!Mensagens::confirmar(this, TextosParcsn::Confirmacao)) {
+            return;
+        }
+    } catch (const std::exception &e) {
+        relatarErro(this, e);
+        return;
+    }
+    importar(linhas, *cab);
+}
+
+void TfrmImportarDadosParctos::importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab)
+{
+    m_processando = true;
+    StatusBar1->setTexto(0, QStringLiteral("Início: ") + horaLonga());
+    StatusBar1->setTexto(1, QString());
+    StatusBar1->setTexto(2, TextosParcsn::AguardeProcessando);
+    try {
+        const ResultadoParcsn r = ImportadorParcsn::importar(
+            linhas, cab, m_tr,
+            [this](int i, int n) {
+                if (i == 0)
+                    ProgressBar1->iniciar(n);
+                else
+                    ProgressBar1->avancar(i);
+            },
+            [this](const ErroLinhaParcsn &e) {
+                Mensagens::erro(this, QStringLiteral("Erro na importação"),
+                                TextosParcsn::erroNaLinha(e.mensagem, e.linha));
+            });
+        StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
+        Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
+        JvCbEdtArquivo->setFocus();
+    } catch (const std::exception &e) {
+        relatarErro(this, e);
+    }
+    StatusBar1->setTexto(2, QString());
+    ProgressBar1->zerar();
+    // Clicks and close requests that came during the run are delivered while still refused.
+    QCoreApplication::processEvents();
+    m_processando = false;
+}

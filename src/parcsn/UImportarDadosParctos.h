@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/FormBase.h"
+
+class LinhasArquivo;
+struct CabecalhoParcsn;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class StatusBarPanels;
+class StatusProgress;
+class Transaction;
+
+// The import of a PARCSN file: the window asks for the file and the confirmation,
+// shows the progress and each failed line; ImportadorParcsn does the work.
+class TfrmImportarDadosParctos : public FormBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmImportarDadosParctos(Transaction &tr, QWidget *parent = nullptr);
+
+    static const QString FiltroArquivos;
+
+protected:
+    bool podeFechar() override { return !m_processando; }
+
+private:
+    void localizarArquivo();
+    void processar();
+    void importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab);
+
+    Transaction &m_tr;
+    QLabel *LblArquivo = nullptr;
+    QLineEdit *JvCbEdtArquivo = nullptr;
+    QToolButton *BtnLocalizar = nullptr;
+    QPushButton *BtnProcessar = nullptr;
+    QPushButton *BtnFechar = nullptr;
+    StatusBarPanels *StatusBar1 = nullptr;
+    StatusProgress *ProgressBar1 = nullptr;
+    bool m_processando = false;
+};

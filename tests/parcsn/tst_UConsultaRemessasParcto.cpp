@@ -1,0 +1,126 @@
+#include "ParcsnTeste.h"
+#include "TestDb.h"
+#include "common/Mensagens.h"
+#include "parcsn/ImportadorParcsn.h"
+#include "parcsn/UConsultaRemessasParcto.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/StatusBarPanels.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace ParcsnTeste;
+
+namespace {
+
+void importar(TestDb &db, const QList<QByteArray> &linhas)
+{
+    const LinhasArquivo l(arquivo(linhas));
+    ImportadorParcsn::importar(l, ImportadorParcsn::cabecalho(l).value(), db.trans());
+}
+
+struct Janela
+{
+    TestDb db;
+    TfrmConsultaRemessasParcto w{db.trans()};
+    DateEdit *ini = w.findChild<DateEdit *>("JvDateEdtIni");
+    DateEdit *fim = w.findChild<DateEdit *>("JvDateEdtFim");
+    QPushButton *buscar = w.findChild<QPushButton *>("BtnBuscar");
+    DataGrid *remessas = w.findChild<DataGrid *>("DBGridRemessas");
+    DataGrid *registros = w.findChild<DataGrid *>("DBGridRegistros");
+    DataGrid *debitos = w.findChild<DataGrid *>("DBGridDebitos");
+    DataGrid *pagamentos = w.findChild<DataGrid *>("DBGridPagamentos");
+    StatusBarPanels *status = w.findChild<StatusBarPanels *>("StatusBar1");
+
+    Janela()
+    {
+        registrar(db, {X, Y});
+        // Remittance 1 (January): X with a plan of two debts and a guide, Y with a plan
+        // without debts. Remittance 2 (no dates): one plan of X and two guides.
+        importar(db, {cabecalho(), pedido(X), debito(X), debito(X), guia(X), pedido(Y), "9"});
+        importar(db, {cabecalho("", ""), consolidacao(X), guia(X), guia(X, "G2"), "9"});
+        w.show();
+    }
+
+    QStringList paineis() const
+    {
+        return {status->texto(0), status->texto(1), status->texto(2), status->texto(3)};
+    }
+    QString celula(DataGrid *g, int linha, int coluna) const
+    {
+        return g->model()->index(linha, coluna).data().toString();
+    }
+};
+
+}
+
+class tst_UConsultaRemessasParcto : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Mensagens::ativarModoTeste(); }
+    void cleanup() { Mensagens::desativarModoTeste(); }
+    void mestreDetalhe();
+    void periodo_data();
+    void periodo();
+};
+
+void tst_UConsultaRemessasParcto::mestreDetalhe()
+{
+    Janela j;
+    QCOMPARE(j.remessas->model()->rowCount(), 0);   // nothing before the search
+    QCOMPARE(j.remessas->textoVazio(), QString("<Nenhuma remessa encontrada>"));
+    QTest::mouseClick(j.buscar, Qt::LeftButton);
+    QCOMPARE(j.paineis(), (QStringList{"2 remessa(s)", "2 registro(s)", "2 débito(s)", "1 pagamento(s)"}));
+    QCOMPARE(j.celula(j.registros, 0, 1), QString("11.222.333/0001-81"));
+    QCOMPARE(j.celula(j.debitos, 0, 4), QString("100,00"));
+
+    j.registros->selecionarLinha(1);   // Y's plan has no debts
+    QCOMPARE(j.paineis(), (QStringList{"2 remessa(s)", "2 registro(s)", "0 débito(s)", "1 pagamento(s)"}));
+    QCOMPARE(j.debitos->model()->rowCount(), 0);
+
+    j.remessas->selecionarLinha(1);
+    QCOMPARE(j.paineis(), (QStringList{"2 remessa(s)", "1 registro(s)", "0 débito(s)", "2 pagamento(s)"}));
+    QCOMPARE(j.celula(j.pagamentos, 1, 4), QString("G2"));
+    QVERIFY(Mensagens::registro().isEmpty());
+}
+
+void tst_UConsultaRemessasParcto::periodo_data()
+{
+    QTest::addColumn<QDate>("ini");
+    QTest::addColumn<QDate>("fim");
+    QTest::addColumn<int>("remessas");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("periodo exato") << QDate(2024, 1, 1) << QDate(2024, 1, 31) << 1 << "";
+    QTest::newRow("periodo que so se sobrepoe") << QDate(2024, 1, 1) << QDate(2024, 2, 29) << 0
+                                                << "Informação: Nenhum registro encontrado.";
+    QTest::newRow("sem inicial") << QDate() << QDate(2024, 1, 31) << 0 << "Data inicial vazia: Digite a data inicial.";
+    QTest::newRow("sem final") << QDate(2024, 1, 1) << QDate() << 0 << "Data final vazia: Digite a data final.";
+}
+
+void tst_UConsultaRemessasParcto::periodo()
+{
+    QFETCH(QDate, ini);
+    QFETCH(QDate, fim);
+    QFETCH(int, remessas);
+    QFETCH(QString, mensagem);
+    Janela j;
+    QTest::mouseClick(j.buscar, Qt::LeftButton);   // results of an earlier search are cleared
+    j.ini->setDate(ini);
+    j.fim->setDate(fim);
+    QTest::mouseClick(j.buscar, Qt::LeftButton);
+    QCOMPARE(j.remessas->model()->rowCount(), remessas);
+    const QVector<Mensagens::Caixa> caixas = Mensagens::registro();
+    QCOMPARE(caixas.isEmpty() ? QString() : caixas.last().titulo + ": " + caixas.last().texto, mensagem);
+    if (remessas == 0) {
+        QCOMPARE(j.paineis(), (QStringList{"", "", "", ""}));
+        QCOMPARE(j.registros->model()->rowCount() + j.debitos->model()->rowCount() + j.pagamentos->model()->rowCount(), 0);
+    } else {
+        QCOMPARE(j.celula(j.remessas, 0, 1), QString("01/01/2024"));
+    }
+}
+
+QTEST_MAIN(tst_UConsultaRemessasParcto)
+#include "tst_UConsultaRemessasParcto.moc"
