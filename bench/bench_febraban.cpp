@@ -9,7 +9,7 @@
 //   bruto     the client's own interfaces: fetch each joined row, write a 150-byte line
 //   camada    the same loop through our Query layer (every column into a Value)
 //   exportar  the export core writing the real file
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "db/Database.h"
 #include "db/Fb.h"
 #include "db/Query.h"

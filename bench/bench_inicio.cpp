@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench_inicio [vezes]
 #include "app/Aplicacao.h"
 #include "app/Janelas.h"
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "app/UPrincipal.h"
 #include "db/Schema.h"
 

@@ -8,7 +8,7 @@
 // their ratio, the growth from one size to the next and the longest pause between two
 // progress calls (what keeps a window's progress bar moving). Databases are written
 // with forced writes, as an installation's are, unless --assincrono.
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "parcsn/ImportadorParcsn.h"

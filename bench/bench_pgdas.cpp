@@ -9,7 +9,7 @@
 // the process against 4 x the file size + 100 MB. "import s" covers reading the file,
 // parsing and writing (--fases prints the three apart). With R repetitions each figure is
 // the best of R.
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "pgdas/ImportadorPgdas.h"

@@ -14,7 +14,7 @@
 // other programs out of the comparison; --pasta /dev/shm leaves the disk out entirely.
 #include "gerador_retorno.h"
 
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "collections/ImportadorRetorno.h"
 #include "db/Fb.h"
 #include "db/Query.h"

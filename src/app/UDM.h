@@ -1,4 +1,0 @@
-#pragma once
-
-// The data module moved below the windows; this name stays for code written before.
-#include "data/UDM.h"
