@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/Fb.h"
 #include "db/FbError.h"
+#include "db/PastaTrava.h"
 #include "db/Transaction.h"
 
 #include <QDir>
@@ -12,18 +13,6 @@
 using namespace Firebird;
 
 namespace {
-
-// The embedded engine keeps its lock files in a shared folder; another user's folder
-// there is not writable, so each user gets one of their own.
-void prepareLockFolder()
-{
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "user"));
-    const QString dir = QDir::tempPath() + "/firebird-" + user;
-    QDir().mkpath(dir);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
-}
 
 bool isLocalPath(const QString &name)
 {
@@ -75,7 +64,7 @@ void Database::open()
 {
     if (m_attachment)
         return;
-    prepareLockFolder();
+    PastaTrava::preparar();
     Fb::guard([&] {
         IXpbBuilder *dpb = connectionParameters(m_user, m_password);
         const QByteArray name = QFile::encodeName(m_name);
@@ -92,7 +81,7 @@ void Database::create(Escrita escrita)
         throw DbMisuse(QStringLiteral("O banco de dados já está aberto."));
     if (isLocalPath(m_name) && QFileInfo::exists(m_name))
         throw DbMisuse(QStringLiteral("O arquivo '%1' já existe.").arg(m_name));
-    prepareLockFolder();
+    PastaTrava::preparar();
     Fb::guard([&] {
         IXpbBuilder *dpb = connectionParameters(m_user, m_password);
         dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);

@@ -187,6 +187,10 @@ void tst_Database::refusedStatementCarriesClientText()
     } catch (const FbError &e) {
         QVERIFY2(e.message().contains("PK_SIMPLES_CADASTRO"), qPrintable(e.message()));
         QVERIFY(e.isUniqueViolation());
+        // What to do, in Portuguese, then the client's own text.
+        QVERIFY2(e.message().startsWith("Já existe um registro com esta chave."), qPrintable(e.message()));
+        QVERIFY(e.message().endsWith("\r" + e.clientText()));
+        QVERIFY(!e.pointsToSettings());
     }
 
     Query bad(db.trans());
@@ -204,6 +208,8 @@ void tst_Database::missingDatabaseCarriesClientText()
         QFAIL("opened a missing database");
     } catch (const FbError &e) {
         QVERIFY2(e.message().contains("nao-existe.fdb"), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith("O arquivo do banco de dados não foi encontrado.\r"), qPrintable(e.message()));
+        QVERIFY(e.pointsToSettings());
     }
 }
 
