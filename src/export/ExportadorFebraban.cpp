@@ -65,7 +65,10 @@ struct Campos
 
 }
 
-ExportadorFebraban::ExportadorFebraban(Transaction &tr) : m_q(tr) {}
+ExportadorFebraban::ExportadorFebraban(Transaction &tr)
+    : m_leitura(tr.database(), Transaction::Tipo::Leitura), m_q(m_leitura)
+{
+}
 
 ParcelamentoFebraban ExportadorFebraban::lerParcelamento(Transaction &tr)
 {
@@ -100,6 +103,7 @@ bool ExportadorFebraban::abrirMovimentos(const QDate &dataContabil)
 void ExportadorFebraban::fecharMovimentos()
 {
     m_q.close();
+    m_leitura.rollback();   // nothing was written; the snapshot ends
 }
 
 ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
@@ -130,13 +134,13 @@ ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
     } catch (...) {
         const QString erro = textoDoErro(std::current_exception());
         try {
-            m_q.close();
+            fecharMovimentos();
         } catch (...) {
             // The failure above is the one the user hears about.
         }
         throw ErroExportacao(erro);
     }
-    m_q.close();
+    fecharMovimentos();
     return r;
 }
 
