@@ -1,4 +1,6 @@
 #include "collections/ImportadorRetorno.h"
+#include "collections/GravadorMovimentos.h"
+#include "db/TravaImportacao.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -174,8 +176,7 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
     int sequencia = proximaChave(chave, QStringLiteral("maximo"));
 
     Empresas empresas(tr);
-    Query q(tr);
-    ImportadorRetorno::prepararMovimento(q, remessa);
+    GravadorMovimentos movimentos(tr, remessa, GravadorMovimentos::viaServidor(tr));
 
     if (progresso)
         progresso(0, n);
@@ -187,11 +188,12 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
         if (k >= c.detalhes.size())
             throw ConversionError(QStringLiteral("'' não é um valor inteiro válido."));
         const DetalheRetorno &d = c.detalhes[k];
-        ImportadorRetorno::inserirMovimento(q, sequencia, empresas.codigo(d.cnpj), d);
+        movimentos.inserir(sequencia, empresas.codigo(d.cnpj), d);
         if (progresso)
             progresso(k + 1, n);
         ++sequencia;
     }
+    movimentos.concluir();
     return empresas.novas();
 }
 
@@ -200,7 +202,7 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
 namespace ImportadorRetorno {
 
 ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Transaction &tr,
-                        const Progresso &progresso)
+                        const Progresso &progresso, const std::function<void()> &aguardando)
 {
     if (!dataContabil.isValid())
         throw ConversionError(TextosRetorno::DataInvalida);
@@ -211,6 +213,8 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
 
     ResultadoRetorno r;
     r.registros = n;
+    // Held until this function returns, after the commit or the rollback.
+    const TravaImportacao trava(tr, aguardando);
     const bool duplicado = jaImportado(tr, c, n, s);
     r.total = c.total.obter();
     if (duplicado) {
@@ -233,9 +237,9 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
 }
 
 ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil, Transaction &tr,
-                          const Progresso &progresso)
+                          const Progresso &progresso, const std::function<void()> &aguardando)
 {
-    ResultadoRetorno r = gravar(RetornoParser::ler(linhas), dataContabil, tr, progresso);
+    ResultadoRetorno r = gravar(RetornoParser::ler(linhas), dataContabil, tr, progresso, aguardando);
     if (!linhas.caminho().isEmpty())
         r.arquivo = QFileInfo(linhas.caminho()).fileName();
     if (!r.duplicado && !linhas.caminho().isEmpty()) {
