@@ -28,7 +28,9 @@ std::unique_ptr<TDM> bancoNovo(const QString &nome, int registradas)
 {
     auto dm = std::make_unique<TDM>();
     dm->BD.setDatabaseName(nome);
-    dm->BD.create();
+    // Without waiting for the disk on every page, on both sides: what is compared is the
+    // road to the database, not the disk.
+    dm->BD.create(Database::Escrita::Assincrona);
     Schema::createApplicationObjects(dm->BD);
     Schema::createDevelopmentTables(dm->BD);
     Query q(dm->Trans);

@@ -1,8 +1,7 @@
 #include "app/Aplicacao.h"
 
-#include "common/ConversionError.h"
 #include "common/Mensagens.h"
-#include "db/FbError.h"
+#include "common/TextoErro.h"
 
 Aplicacao::Aplicacao(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -15,12 +14,9 @@ bool Aplicacao::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const FbError &e) {
-        relatarErro(e.message());
-    } catch (const ConversionError &e) {
-        relatarErro(e.message());
     } catch (const std::exception &e) {
-        relatarErro(QString::fromUtf8(e.what()));
+        // The last resort: misuse of the database layer included, it is shown, not hidden.
+        relatarErro(textoDoErro(e));
     }
     // The failed action stops here; the event counts as handled.
     return true;
@@ -28,6 +24,5 @@ bool Aplicacao::notify(QObject *receiver, QEvent *event)
 
 void Aplicacao::relatarErro(const QString &texto)
 {
-    Mensagens::mostrar(activeWindow(), QStringLiteral("Simples Nacional"), texto,
-                       Mensagens::Icone::Erro, QMessageBox::Ok);
+    Mensagens::relatarErro(activeWindow(), texto);
 }

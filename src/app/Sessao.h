@@ -1,16 +1,4 @@
 #pragma once
 
-#include <QString>
-
-// The session values the main window holds for the whole run: loaded by the login,
-// refreshed by the parameters window, read by the imports and the export.
-struct Sessao
-{
-    QString PastaPadrao;
-    QString Sigla;
-    QString CodFebraban;
-    QString CodMunicipio;
-    bool ParametrosPeloMenu = false;
-};
-
-Sessao &sessao();
+// The session values moved below the windows; this name stays for code written before.
+#include "data/Sessao.h"

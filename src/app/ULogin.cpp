@@ -1,13 +1,12 @@
 #include "app/ULogin.h"
 
 #include "access/ControleAcesso.h"
-#include "app/Configuracao.h"
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "common/Configuracao.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "app/UPrincipal.h"
 #include "common/Mensagens.h"
 #include "data/UParametros.h"
-#include "db/Query.h"
 #include "widgets/CaseLineEdit.h"
 
 #include <QCoreApplication>
@@ -20,31 +19,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace Encerramento {
-namespace {
-bool g_pedido = false;
-}
-
-void encerrar()
-{
-    g_pedido = true;
-    if (frmPrincipal)
-        frmPrincipal->terminar();
-    else
-        QCoreApplication::quit();
-}
-
-bool pedido()
-{
-    return g_pedido;
-}
-
-void reiniciar()
-{
-    g_pedido = false;
-}
-}
 
 namespace {
 
@@ -201,26 +175,15 @@ bool TfrmLogin::teclaEnter(QWidget *w)
     return FormBase::teclaEnter(w);
 }
 
-bool TfrmLogin::lerControle()
+std::optional<ParametrosMunicipio> TfrmLogin::lerControle()
 {
-    Query &q = *m_principal.IBQryEmpresa;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("SELECT * FROM controle WHERE ct_codigo = :p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    q.open();
-    return !q.eof();
+    return ParametrosMunicipio::ler(DM->Trans);
 }
 
-void TfrmLogin::finalizarLogin()
+void TfrmLogin::finalizarLogin(const ParametrosMunicipio &p)
 {
-    const Query &q = *m_principal.IBQryEmpresa;
-    Sessao &s = sessao();
-    s.PastaPadrao = q.asString(QStringLiteral("ct_pastapadrao_simples"));
-    s.Sigla = q.asString(QStringLiteral("ct_sigla"));
-    s.CodFebraban = q.asString(QStringLiteral("ct_cod_febraban"));
-    s.CodMunicipio = q.asString(QStringLiteral("ct_cod_municipio"));
-    m_principal.setWindowTitle(QStringLiteral("Simples Nacional - ") + q.asString(QStringLiteral("ct_razao")));
+    sessao().carregar(p);
+    m_principal.setWindowTitle(p.tituloPrincipal());
     m_principal.definirPainel(2, QStringLiteral("Usuário: ") + m_acesso.usuario());
     accept();
     m_principal.PnlLogotipo->show();
@@ -238,8 +201,8 @@ void TfrmLogin::ok()
             EdtNomeUsuario->setFocus();
         return;
     }
-    if (lerControle()) {
-        finalizarLogin();
+    if (const auto p = lerControle()) {
+        finalizarLogin(*p);
         return;
     }
 
@@ -259,8 +222,8 @@ void TfrmLogin::ok()
             QDialog::reject();
             return;
         }
-        if (lerControle()) {
-            finalizarLogin();
+        if (const auto p = lerControle()) {
+            finalizarLogin(*p);
             return;
         }
         Mensagens::erro(this, QStringLiteral("Atenção"),
@@ -284,7 +247,15 @@ void instalarLogin(TfrmPrincipal &principal)
 
     principal.registrarJanela(QStringLiteral("Usuriosdosistema1"),
                               [acesso](QWidget *pai) { acesso->gerenciarUsuarios(pai); });
-    principal.registrarJanela(QStringLiteral("Controle1"), TfrmPrincipal::modal<TfrmParametros>());
+    principal.registrarJanela(QStringLiteral("Controle1"), [&principal](QWidget *pai) {
+        TfrmParametros parametros(pai);
+        // The main window shows the name as soon as it is saved.
+        QObject::connect(&parametros, &TfrmParametros::parametrosGravados, &principal,
+                         [&principal](const ParametrosMunicipio &p) {
+                             principal.setWindowTitle(p.tituloPrincipal());
+                         });
+        parametros.exec();
+    });
     principal.definirLogin([acesso](TfrmPrincipal &p) {
         TfrmLogin login(p, *acesso, &p);
         if (login.exec() != QDialog::Accepted)

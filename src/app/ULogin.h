@@ -1,19 +1,15 @@
 #pragma once
 
+#include "common/Encerramento.h"
 #include "common/FormBase.h"
+#include "data/ParametrosMunicipio.h"
+
+#include <optional>
 
 class ControleAcesso;
 class QLineEdit;
 class QPushButton;
 class TfrmPrincipal;
-
-// Ending the program from the login or the first-run registration, without the exit
-// question. Windows further up check pedido() and stop what they were doing.
-namespace Encerramento {
-void encerrar();
-bool pedido();
-void reiniciar();   // tests
-}
 
 // The login: user name and password handed to the access control; then the parameters
 // row is read and the session begins, or a new installation registers its parameters.
@@ -35,8 +31,8 @@ protected:
 
 private:
     void ok();
-    bool lerControle();
-    void finalizarLogin();
+    std::optional<ParametrosMunicipio> lerControle();
+    void finalizarLogin(const ParametrosMunicipio &p);
 
     TfrmPrincipal &m_principal;
     ControleAcesso &m_acesso;

@@ -1,14 +1,15 @@
 #include "app/UPrincipal.h"
 #include "common/PrimeiraAtivacao.h"
 
-#include "app/Configuracao.h"
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "common/Configuracao.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "app/USobre.h"
 #include "common/Clock.h"
 #include "common/Mensagens.h"
 #include "db/FbError.h"
-#include "db/Query.h"
+#include "common/TextoErro.h"
+#include "common/Encerramento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,9 +147,6 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     registrarJanela(QStringLiteral("Calculadora1"), [this](QWidget *) { executarCalculadora(); });
     registrarJanela(QStringLiteral("Sobre1"), modal<TfrmSobre>());
 
-    if (DM)
-        IBQryEmpresa = std::make_unique<Query>(DM->Trans);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10000);
@@ -156,12 +154,15 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     Timer1->start();
 
     frmPrincipal = this;
+    Encerramento::definirAcao([this] { terminar(); });
 }
 
 TfrmPrincipal::~TfrmPrincipal()
 {
-    if (frmPrincipal == this)
+    if (frmPrincipal == this) {
         frmPrincipal = nullptr;
+        Encerramento::definirAcao({});
+    }
 }
 
 void TfrmPrincipal::montarMenu()
@@ -303,10 +304,8 @@ bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
         DM->Trans.start();
         return true;
     } catch (const FbError &e) {
-        erro = e.message();
+        erro = textoDoErro(e);
         configuracao = e.pointsToSettings() || e.message() == e.clientText();
-    } catch (const std::exception &e) {
-        erro = QString::fromUtf8(e.what());
     }
     QString texto = QStringLiteral("Não foi possível conectar ao banco de dados.\r\r"
                                    "Ocorreu o seguinte erro:\r") + erro;

@@ -11,7 +11,6 @@ class QFrame;
 class QLabel;
 class QTimer;
 class PrimeiraAtivacao;
-class Query;
 
 // The main window: menu, toolbar, status bar with the clock, the identification panel,
 // and the dispatch of every menu entry to the window that serves it.
@@ -63,10 +62,8 @@ public:
     // The program started by "Calculadora" ("calc", found through the search path).
     void definirCalculadora(const QString &programa) { m_calculadora = programa; }
 
-    // The identification panel (shown by the login) and the query the login reads the
-    // parameters row with; the query exists only when the data module does.
+    // The identification panel (shown by the login).
     QFrame *PnlLogotipo = nullptr;
-    std::unique_ptr<Query> IBQryEmpresa;
 
 protected:
     bool event(QEvent *e) override;

@@ -1,8 +1,8 @@
 #include "access/SingleInstance.h"
 #include "app/Aplicacao.h"
-#include "app/Configuracao.h"
+#include "common/Configuracao.h"
 #include "app/Janelas.h"
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "app/UPrincipal.h"
 
 #include <QLocale>

@@ -1,7 +1,6 @@
 #include "cli/Cli.h"
-#include "app/Configuracao.h"
-#include "db/FbError.h"
-#include "common/ConversionError.h"
+#include "common/Configuracao.h"
+#include "common/TextoErro.h"
 
 
 CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QString pasta)
@@ -123,12 +122,9 @@ int executarCli(const QStringList &args, QTextStream &out, QTextStream &err,
         }
         try {
             return c.executar(ctx);
-        } catch (const FbError &e) {
-            ctx.erro(e.message());
-        } catch (const ConversionError &e) {
-            ctx.erro(e.message());
         } catch (const std::exception &e) {
-            ctx.erro(QString::fromUtf8(e.what()));
+            // The command's end: every failure, a fault of the program included, is said.
+            ctx.erro(textoDoErro(e));
         }
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 #include "common/U_Funcoes.h"
-#include "db/Query.h"
+#include "data/ParametrosMunicipio.h"
 #include "export/ExportadorFebraban.h"
 
 #include <QFile>
@@ -9,27 +9,10 @@
 
 namespace {
 
-struct SessaoFebraban
-{
-    QString sigla;
-    QString codFebraban;
-    QString pastaPadrao;
-};
-
 // As the login loads them from the parameters row; a null column is an empty text.
-SessaoFebraban lerSessao(Transaction &tr)
+ParametrosMunicipio lerSessao(Transaction &tr)
 {
-    Query q(tr);
-    q.add(QStringLiteral("select ct_sigla, ct_cod_febraban, ct_pastapadrao_simples from controle where ct_codigo = :p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    q.open();
-    SessaoFebraban s;
-    if (!q.eof()) {
-        s.sigla = q.asString(QStringLiteral("ct_sigla"));
-        s.codFebraban = q.asString(QStringLiteral("ct_cod_febraban"));
-        s.pastaPadrao = q.asString(QStringLiteral("ct_pastapadrao_simples"));
-    }
-    return s;
+    return ParametrosMunicipio::ler(tr).value_or(ParametrosMunicipio{});
 }
 
 bool somenteDigitos(const QString &s)
@@ -67,7 +50,7 @@ int cmdExportarFebraban(CliContexto &c)
     }
 
     TDM &dm = c.banco();
-    const SessaoFebraban sessao = lerSessao(dm.Trans);
+    const ParametrosMunicipio sessao = lerSessao(dm.Trans);
     // Without --saida the file goes where the window's save dialog would start.
     if (saida.isEmpty()) {
         if (sessao.pastaPadrao.isEmpty() || !QFileInfo(sessao.pastaPadrao).isDir()) {

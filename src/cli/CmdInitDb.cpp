@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "app/Configuracao.h"
+#include "common/Configuracao.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 

@@ -1,5 +1,10 @@
 #include "collections/ImportadorRetorno.h"
 #include "collections/GravadorMovimentos.h"
+#include "common/Moeda.h"
+#include "common/PontosDeTeste.h"
+#include "data/ChaveSequencial.h"
+#include "data/Empresas.h"
+#include "data/UnidadeDeTrabalho.h"
 #include "db/TravaImportacao.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -17,88 +22,6 @@ Currency soma(Currency a, Currency b)
         throw ConversionError(QStringLiteral("Valor fora do intervalo dos valores monetários."));
     return Currency::fromRaw(r);
 }
-
-int proximaChave(Query &q, const QString &campo)
-{
-    q.open();
-    const int chave = q.eof() || q.isNull(campo) ? 1 : int(q.asInteger(campo)) + 1;
-    q.close();
-    return chave;
-}
-
-// Companies of the run by CNPJ: each CNPJ is looked up in the register at most once,
-// and those created here are remembered, so the answers equal a search per line.
-class Empresas
-{
-public:
-    explicit Empresas(Transaction &tr) : m_busca(tr), m_chave(tr), m_insere(tr), m_tributos(tr)
-    {
-        m_busca.add(QStringLiteral("SELECT sc_codsimples AS codsimples FROM simples_cadastro WHERE sc_cnpj=:p_cnpj"));
-        m_chave.add(QStringLiteral("SELECT MAX(sc_codsimples) FROM simples_cadastro"));
-        m_insere.add(QStringLiteral("INSERT INTO simples_cadastro(sc_codsimples, sc_codempresa, sc_cnpj, sc_razaosocial, sc_endereco, sc_cnae)"));
-        m_insere.add(QStringLiteral("VALUES(:p1,:p2,:p3,:p4,:p5,:p6)"));
-        m_tributos.add(QStringLiteral("SELECT mo_codigo FROM empresas WHERE mo_cnpj=:p1"));
-        for (Query *q : {&m_busca, &m_chave, &m_insere, &m_tributos})
-            q->prepare();
-    }
-
-    int codigo(const QString &cnpj)
-    {
-        const auto it = m_codigos.constFind(cnpj);
-        if (it != m_codigos.constEnd())
-            return *it;
-        m_busca.setText(QStringLiteral("p_cnpj"), cnpj);
-        m_busca.open();
-        const int cod = m_busca.eof() ? criar(cnpj) : int(m_busca.asInteger(QStringLiteral("codsimples")));
-        m_busca.close();
-        m_codigos.insert(cnpj, cod);
-        return cod;
-    }
-
-    int novas() const { return m_novas; }
-
-private:
-    int criar(const QString &cnpj)
-    {
-        // Asked afresh for every new company.
-        const int cod = proximaChave(m_chave, QStringLiteral("max"));
-        m_insere.setInteger(QStringLiteral("p1"), cod);
-        const int empresa = empresaDoCnpj(cnpj);
-        if (empresa > 0)
-            m_insere.setInteger(QStringLiteral("p2"), empresa);
-        else
-            m_insere.setNull(QStringLiteral("p2"));
-        m_insere.setText(QStringLiteral("p3"), cnpj);
-        // The name stays empty: a later PGDAS import fills it only while it is.
-        for (const char *p : {"p4", "p5", "p6"})
-            m_insere.setNull(QLatin1String(p));
-        m_insere.exec();
-        ++m_novas;
-        return cod;
-    }
-
-    // The business of the tax system with this CNPJ, when exactly one has it; else 0.
-    int empresaDoCnpj(const QString &cnpj)
-    {
-        m_tributos.setText(QStringLiteral("p1"), cnpj);
-        m_tributos.open();
-        int codigo = 0;
-        if (!m_tributos.eof() && !m_tributos.isNull(QStringLiteral("mo_codigo"))) {
-            codigo = int(m_tributos.asInteger(QStringLiteral("mo_codigo")));
-            if (m_tributos.next())
-                codigo = 0;
-        }
-        m_tributos.close();
-        return codigo;
-    }
-
-    Query m_busca;
-    Query m_chave;
-    Query m_insere;
-    Query m_tributos;
-    QHash<QString, int> m_codigos;
-    int m_novas = 0;
-};
 
 struct Somas
 {
@@ -146,9 +69,7 @@ bool jaImportado(Transaction &tr, const ConteudoRetorno &c, int n, const Somas &
 int inserirRemessa(Transaction &tr, const ConteudoRetorno &c, int n, const Somas &s,
                    const QDate &dataContabil)
 {
-    Query chave(tr);
-    chave.add(QStringLiteral("SELECT MAX(sr_sequencia) AS ultimo FROM simples_remessa"));
-    const int remessa = proximaChave(chave, QStringLiteral("ultimo"));
+    const int remessa = int(proximaChave(tr, QStringLiteral("simples_remessa"), QStringLiteral("sr_sequencia")));
 
     Query q(tr);
     q.add(QStringLiteral("INSERT INTO simples_remessa(sr_sequencia, sr_nroremessa, sr_dtgeracao, sr_bancoarrec, sr_qtregistros,"));
@@ -171,11 +92,9 @@ int inserirRemessa(Transaction &tr, const ConteudoRetorno &c, int n, const Somas
 int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int remessa,
                      const ImportadorRetorno::Progresso &progresso)
 {
-    Query chave(tr);
-    chave.add(QStringLiteral("SELECT MAX(sm_sequencia) AS maximo FROM simples_movimento"));
-    int sequencia = proximaChave(chave, QStringLiteral("maximo"));
+    int sequencia = int(proximaChave(tr, QStringLiteral("simples_movimento"), QStringLiteral("sm_sequencia")));
 
-    Empresas empresas(tr);
+    CadastroPorCnpj empresas(tr);
     GravadorMovimentos movimentos(tr, remessa, GravadorMovimentos::viaServidor(tr));
 
     if (progresso)
@@ -189,6 +108,8 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
             throw ConversionError(QStringLiteral("'' não é um valor inteiro válido."));
         const DetalheRetorno &d = c.detalhes[k];
         movimentos.inserir(sequencia, empresas.codigo(d.cnpj), d);
+        if (k + 1 == (n + 1) / 2)
+            PontosDeTeste::passar("retorno-gravando");
         if (progresso)
             progresso(k + 1, n);
         ++sequencia;
@@ -221,18 +142,12 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
         r.duplicado = true;
         return r;
     }
-    try {
-        r.remessa = inserirRemessa(tr, c, n, s, dataContabil);
-        r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
-        tr.commit();
-    } catch (...) {
-        // Rows of a failed run must never reach the database through a later commit.
-        try {
-            tr.rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    // Rows of a failed run must never reach the database through a later commit.
+    UnidadeDeTrabalho escrita(tr, UnidadeDeTrabalho::Fim::Commit);
+    r.remessa = inserirRemessa(tr, c, n, s, dataContabil);
+    r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
+    PontosDeTeste::passar("retorno-commit");
+    escrita.concluir();
     return r;
 }
 
@@ -244,6 +159,7 @@ ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil
         r.arquivo = QFileInfo(linhas.caminho()).fileName();
     if (!r.duplicado && !linhas.caminho().isEmpty()) {
         // A failed rename leaves the file as it was; the import stands.
+        PontosDeTeste::passar("retorno-renomear");
         const QString novo = caminhoImportado(linhas.caminho(), r.remessa);
         if (QFile::rename(linhas.caminho(), novo))
             r.renomeadoPara = novo;
@@ -296,8 +212,7 @@ QString caminhoImportado(const QString &caminho, int remessa)
 
 QString formatoMoeda(Currency valor)
 {
-    return valor < Currency() ? QStringLiteral("-R$ ") + (-valor).format()
-                              : QStringLiteral("R$ ") + valor.format();
+    return textoMoeda(valor);
 }
 
 QString mensagemSucesso(const ResultadoRetorno &r)

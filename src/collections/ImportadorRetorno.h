@@ -63,7 +63,7 @@ void inserirMovimento(Query &q, int sequencia, int codSimples, const DetalheReto
 // Folder + name without extension + "_R" + key + extension: ARQ0001.RET -> ARQ0001_R15.RET.
 QString caminhoImportado(const QString &caminho, int remessa);
 
-// "R$ 1.234,56", the money format of the Brazilian locale.
+// "R$ 1.234,56": textoMoeda (common/Moeda.h), kept under this name for its callers.
 QString formatoMoeda(Currency valor);
 
 // The report shown after a successful import.

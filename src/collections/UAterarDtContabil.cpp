@@ -1,9 +1,12 @@
 #include "collections/UAterarDtContabil.h"
 
-#include "app/UDM.h"
+#include "collections/Remessas.h"
+#include "collections/TextosRemessas.h"
 #include "common/Mensagens.h"
+#include "common/TextosComuns.h"
+#include "data/UDM.h"
+#include "data/UnidadeDeTrabalho.h"
 #include "db/FbError.h"
-#include "db/Query.h"
 #include "widgets/DateEdit.h"
 
 #include <QFrame>
@@ -94,7 +97,7 @@ TfrmAlterarDtContabil::TfrmAlterarDtContabil(int sequencia, const QString &dtGer
 void TfrmAlterarDtContabil::confirmar()
 {
     if (DtEdtNovaData->isEmptyMask()) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Digite a nova data contábil."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosRemessas::DigiteNovaData);
         DtEdtNovaData->setFocus();
         return;
     }
@@ -102,51 +105,32 @@ void TfrmAlterarDtContabil::confirmar()
     // nonsense, so it is refused like every other date field here.
     const QDate novaData = DtEdtNovaData->date();
     if (!novaData.isValid()) {
-        Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+        Mensagens::erro(this, TextosComuns::Atencao, TextosComuns::DataInvalida);
         DtEdtNovaData->setFocus();
         return;
     }
+    if (!Mensagens::confirmar(this, TextosRemessas::perguntaNovaData(DtEdtNovaData->dateText())))
+        return;
+    bool gravou = false;
     try {
-        if (!Mensagens::confirmar(this, QStringLiteral("Confirma a alteração da data contábil para ")
-                                            + DtEdtNovaData->dateText() + QStringLiteral("?")))
-            return;
-        gravar(novaData);
-    } catch (const std::exception &) {
-        Mensagens::erro(this, QStringLiteral("Erro na alteração"),
-                        QStringLiteral("Não foi possível alterar a data."));
+        gravou = gravar(novaData);
+    } catch (const FbError &) {
+        // Refused by the database: rolled back, and said the way this dialog says it.
+    }
+    if (!gravou) {
+        Mensagens::erro(this, TextosRemessas::TituloErroAlteracao, TextosRemessas::NaoAlterou);
         return;
     }
     m_alterou = true;
     accept();
 }
 
-void TfrmAlterarDtContabil::gravar(const QDate &novaData)
+bool TfrmAlterarDtContabil::gravar(const QDate &novaData)
 {
-    Transaction &trans = DM->Trans;
-    Query remessa(trans);
-    remessa.add(QStringLiteral("select sr_sequencia, sr_nroremessa, sr_dtgeracao, sr_bancoarrec, sr_qtregistros,"));
-    remessa.add(QStringLiteral(" sr_vrtotal, sr_vrprincipal, sr_vrmulta, sr_vrjuros, sr_dtcontabil"));
-    remessa.add(QStringLiteral(" from simples_remessa"));
-    remessa.add(QStringLiteral(" where sr_sequencia = :p1"));
-    remessa.setInteger(QStringLiteral("p1"), m_sequencia);
-    remessa.open();
-    if (remessa.eof())
-        throw DbMisuse(QStringLiteral("Remessa %1 não encontrada.").arg(m_sequencia));
-    const int64_t lida = remessa.asInteger(QStringLiteral("SR_SEQUENCIA"));
-    remessa.close();
-
-    // Only the accounting date changes, in the row as it was read.
-    Query atualizar(trans);
-    atualizar.add(QStringLiteral("update simples_remessa set SR_DTCONTABIL = :SR_DTCONTABIL"));
-    atualizar.add(QStringLiteral(" where SR_SEQUENCIA = :OLD_SR_SEQUENCIA"));
-    atualizar.setDate(QStringLiteral("SR_DTCONTABIL"), novaData);
-    atualizar.setInteger(QStringLiteral("OLD_SR_SEQUENCIA"), lida);
-    atualizar.exec();
-    try {
-        trans.commitRetaining();
-    } catch (const FbError &) {
-        // The change must not ride along with a later commit of another action.
-        trans.rollbackRetaining();
-        throw;
-    }
+    // Retaining: the browser's open queries stay as they are.
+    UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
+    if (!Remessas::alterarDataContabil(DM->Trans, m_sequencia, novaData))
+        return false;
+    escrita.concluir();
+    return true;
 }

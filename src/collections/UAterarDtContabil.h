@@ -19,13 +19,14 @@ public:
     // Set once the new date is stored.
     bool alterou() const { return m_alterou; }
 
-    DateEdit *DtEdtNovaData = nullptr;
-    QPushButton *BtnConfirmar = nullptr;
-    QPushButton *BtnCancelar = nullptr;
 
 private:
     void confirmar();
-    void gravar(const QDate &novaData);
+    bool gravar(const QDate &novaData);
+
+    DateEdit *DtEdtNovaData = nullptr;
+    QPushButton *BtnConfirmar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
 
     int m_sequencia;
     bool m_alterou = false;

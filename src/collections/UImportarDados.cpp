@@ -1,8 +1,8 @@
 #include "collections/UImportarDados.h"
 #include "db/TravaImportacao.h"
 
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "collections/ImportadorRetorno.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
@@ -10,6 +10,7 @@
 #include "common/WaitCursor.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FileView.h"
+#include "widgets/KitJanela.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
 
@@ -126,7 +127,7 @@ TfrmImportarDados::TfrmImportarDados(QWidget *parent)
     setFixedSize(640, 460);
 
     connect(BitBtnLocalizarArquivo, &QToolButton::clicked, this, &TfrmImportarDados::localizarArquivo);
-    connect(BtnProcessar, &QPushButton::clicked, this, &TfrmImportarDados::processar);
+    connect(BtnProcessar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { processar(); }));
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmImportarDados::reject);
 }
 

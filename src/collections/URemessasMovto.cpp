@@ -1,14 +1,20 @@
 #include "collections/URemessasMovto.h"
 
-#include "app/UDM.h"
+#include "data/UDM.h"
+#include "collections/Remessas.h"
+#include "collections/TextosRemessas.h"
 #include "collections/UAterarDtContabil.h"
+#include "data/UnidadeDeTrabalho.h"
 #include "common/Mensagens.h"
+#include "common/Moeda.h"
+#include "common/TextosComuns.h"
 #include "common/WaitCursor.h"
 #include "db/DataSetModel.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
 #include "widgets/StatusBarPanels.h"
@@ -16,6 +22,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -97,24 +104,6 @@ QString textoData(const Value &v)
     return v.isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString textoMoeda(Currency v)
-{
-    return v < Currency() ? QStringLiteral("-R$ ") + (-v).format() : QStringLiteral("R$ ") + v.format();
-}
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *campo)
-{
-    auto *caixa = new QWidget(pai);
-    auto *l = new QVBoxLayout(caixa);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    auto *r = new QLabel(rotulo, caixa);
-    r->setBuddy(campo);
-    l->addWidget(r);
-    l->addWidget(campo);
-    return caixa;
-}
-
 } // namespace
 
 TfrmRemessasMovto::TfrmRemessasMovto(QWidget *parent)
@@ -137,14 +126,12 @@ void TfrmRemessasMovto::montarTela()
     barra->setObjectName(QStringLiteral("ToolBar1"));
     barra->setIconSize(QSize(16, 16));
 
+    KitJanela::BarraComTeclas teclas(barra);
     auto botao = [&](const QString &nome, QStyle::StandardPixmap icone, const QString &dica) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(nome);
-        b->setIcon(style()->standardIcon(icone));
-        b->setToolTip(dica);
-        b->setAutoRaise(true);
+        QToolButton *b = teclas.botao(nome, QString(), dica, icone);
+        b->setStatusTip(QString());
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setFocusPolicy(Qt::NoFocus);
-        barra->addWidget(b);
         return b;
     };
     BtnImprimir = botao(QStringLiteral("BtnImprimir"), QStyle::SP_FileDialogDetailedView,
@@ -197,14 +184,17 @@ void TfrmRemessasMovto::montarTela()
     BtnConsultar->setToolTip(QStringLiteral("Consultar remessa"));
     BtnConsultar->setAutoDefault(false);
 
-    auto *filtros = new QHBoxLayout(grupo);
-    filtros->addWidget(rotulado(grupo, QStringLiteral("Remessa"), LblEdtRemessa));
-    filtros->addWidget(rotulado(grupo, QStringLiteral("Data contábil"), DtEdtDataRemessa));
-    filtros->addWidget(rotulado(grupo, QStringLiteral("Banco"), LblEdtBanco));
-    filtros->addWidget(rotulado(grupo, QStringLiteral("Registros"), LblEdtQtdRegistros));
-    filtros->addWidget(rotulado(grupo, QStringLiteral("Valor Total"), CurrEdtVrTotal));
-    filtros->addStretch();
-    filtros->addWidget(BtnConsultar, 0, Qt::AlignBottom);
+    auto *filtros = new QGridLayout(grupo);
+    filtros->setVerticalSpacing(2);
+    int coluna = 0;
+    for (auto [campo, rotulo] : {std::pair<QWidget *, QString>{LblEdtRemessa, QStringLiteral("Remessa")},
+                                 {DtEdtDataRemessa, QStringLiteral("Data contábil")},
+                                 {LblEdtBanco, QStringLiteral("Banco")},
+                                 {LblEdtQtdRegistros, QStringLiteral("Registros")},
+                                 {CurrEdtVrTotal, QStringLiteral("Valor Total")}})
+        KitJanela::rotulado(filtros, 0, coluna++, 1, campo, campo->objectName(), rotulo);
+    filtros->setColumnStretch(coluna++, 1);
+    filtros->addWidget(BtnConsultar, 1, coluna, Qt::AlignBottom);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -250,15 +240,15 @@ void TfrmRemessasMovto::montarTela()
 
     connect(BtnLimparCampos, &QToolButton::clicked, this, &TfrmRemessasMovto::limparCampos);
     connect(BtnSair, &QToolButton::clicked, this, &TfrmRemessasMovto::reject);
-    connect(BtnConsultar, &QPushButton::clicked, this, &TfrmRemessasMovto::consultar);
+    connect(BtnConsultar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { consultar(); }));
     connect(DBGridRemessa, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarRemessas);
     connect(DBGridMovimento, &DataGrid::tituloClicado, this, &TfrmRemessasMovto::ordenarMovimento);
     connect(DBGridRemessa, &DataGrid::linhaMudou, this, &TfrmRemessasMovto::abrirMovimento);
     connect(DBGridRemessa, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         PopupMenu1->popup(DBGridRemessa->viewport()->mapToGlobal(p));
     });
-    connect(Alterardatacontbil1, &QAction::triggered, this, &TfrmRemessasMovto::alterarDataContabil);
-    connect(Excluir1, &QAction::triggered, this, &TfrmRemessasMovto::excluir);
+    connect(Alterardatacontbil1, &QAction::triggered, this, KitJanela::protegido(this, [this] { alterarDataContabil(); }));
+    connect(Excluir1, &QAction::triggered, this, KitJanela::protegido(this, [this] { excluir(); }));
 
     LblEdtRemessa->setFocus();
 }
@@ -307,7 +297,7 @@ void TfrmRemessasMovto::avisarDataInvalida()
 {
     // While the box is up, the check on leaving the field must not show a second one.
     m_avisandoData = true;
-    Mensagens::erro(this, QStringLiteral("Atenção"), QStringLiteral("Data inválida."));
+    Mensagens::erro(this, TextosComuns::Atencao, TextosComuns::DataInvalida);
     m_avisandoData = false;
     DtEdtDataRemessa->setFocus();
 }
@@ -424,7 +414,7 @@ void TfrmRemessasMovto::consultar()
         Excluir1->setEnabled(false);
         Alterardatacontbil1->setEnabled(false);
         StatusBar1->setTexto(0, QString());
-        Mensagens::erro(this, QStringLiteral("Aviso"), QStringLiteral("Nenhum registro encontrado."));
+        Mensagens::erro(this, TextosComuns::Aviso, TextosComuns::NenhumRegistro);
         LblEdtRemessa->setFocus();
         return;
     }
@@ -485,38 +475,23 @@ void TfrmRemessasMovto::excluir()
         return;
     const Value chave = m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"));
     const QString numero = chave.asString();
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir a remessa nº ") + numero
-                                        + QStringLiteral(" de ")
-                                        + textoData(m_remessas->value(linha, QStringLiteral("SR_DTGERACAO")))
-                                        + QStringLiteral(" e todo o seu movimento?")))
+    if (!Mensagens::confirmar(this, TextosRemessas::perguntaExcluir(
+                                        numero, textoData(m_remessas->value(linha, QStringLiteral("SR_DTGERACAO"))))))
         return;
 
-    Transaction &trans = DM->Trans;
     try {
-        // The movement goes first, in the same transaction: no payment may outlive its
-        // remittance even where the foreign key does not cascade.
-        Query movimento(trans);
-        movimento.add(QStringLiteral("delete from simples_movimento where sm_seqremessa = :p1"));
-        movimento.setValue(QStringLiteral("p1"), chave);
-        movimento.exec();
-        Query remessa(trans);
-        remessa.add(QStringLiteral("delete from simples_remessa where sr_sequencia = :p1"));
-        remessa.setValue(QStringLiteral("p1"), chave);
-        remessa.exec();
-        trans.commit();
-        abrirRemessas();
-        mostrarContagem();
-    } catch (const std::exception &) {
-        try {
-            trans.rollback();
-        } catch (const FbError &) {
-            // The connection itself is gone; the message below is all there is to say.
-        }
-        Mensagens::erro(this, QStringLiteral("Erro"), QStringLiteral("Não foi possível excluir a remessa."));
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::Commit);
+        Remessas::excluir(DM->Trans, chave.asInteger());
+        escrita.concluir();
+    } catch (const FbError &) {
+        // Refused and rolled back: the remittance and its movement stay.
+        Mensagens::erro(this, TextosComuns::Erro, TextosRemessas::NaoExcluiu);
         return;
     }
-    Mensagens::informacao(this, QStringLiteral("Remessa nº ") + numero
-                                    + QStringLiteral(" excluída com sucesso!"));
+    // The commit closed the grid's query: read the remittances again.
+    abrirRemessas();
+    mostrarContagem();
+    Mensagens::informacao(this, TextosRemessas::excluida(numero));
 }
 
 void TfrmRemessasMovto::alterarDataContabil()

@@ -30,23 +30,6 @@ public:
     QString sqlRemessas() const;
     QString sqlMovimento() const;
 
-    QToolButton *BtnImprimir = nullptr;
-    QToolButton *BtnLimparCampos = nullptr;
-    QToolButton *BtnSair = nullptr;
-    DigitsEdit *LblEdtRemessa = nullptr;
-    DateEdit *DtEdtDataRemessa = nullptr;
-    DigitsEdit *LblEdtBanco = nullptr;
-    DigitsEdit *LblEdtQtdRegistros = nullptr;
-    CurrencyEdit *CurrEdtVrTotal = nullptr;
-    QPushButton *BtnConsultar = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    DataGrid *DBGridRemessa = nullptr;
-    DataGrid *DBGridMovimento = nullptr;
-    StatusBarPanels *StatusBar1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Alterardatacontbil1 = nullptr;
-    QAction *Excluir1 = nullptr;
-
 protected:
     bool teclaFuncao(int key) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +57,24 @@ private:
     void fecharMovimento();
     void mostrarContagem();
     void normalizarTitulos();
+
+    // Widgets, found by their names (objectName) by the permissions and the tests.
+    QToolButton *BtnImprimir = nullptr;
+    QToolButton *BtnLimparCampos = nullptr;
+    QToolButton *BtnSair = nullptr;
+    DigitsEdit *LblEdtRemessa = nullptr;
+    DateEdit *DtEdtDataRemessa = nullptr;
+    DigitsEdit *LblEdtBanco = nullptr;
+    DigitsEdit *LblEdtQtdRegistros = nullptr;
+    CurrencyEdit *CurrEdtVrTotal = nullptr;
+    QPushButton *BtnConsultar = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    DataGrid *DBGridRemessa = nullptr;
+    DataGrid *DBGridMovimento = nullptr;
+    StatusBarPanels *StatusBar1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Alterardatacontbil1 = nullptr;
+    QAction *Excluir1 = nullptr;
 
     std::unique_ptr<Query> IBQryRemessa;
     std::unique_ptr<Query> IBQryMovto;

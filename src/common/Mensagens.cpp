@@ -128,6 +128,11 @@ void erro(QWidget *pai, const QString &titulo, const QString &texto)
     mostrar(pai, titulo, texto, Icone::Erro, QMessageBox::Ok);
 }
 
+void relatarErro(QWidget *pai, const QString &texto)
+{
+    mostrar(pai, QStringLiteral("Simples Nacional"), texto, Icone::Erro, QMessageBox::Ok);
+}
+
 bool confirmar(QWidget *pai, const QString &texto, const QString &titulo)
 {
     return mostrar(pai, titulo, texto, Icone::Pergunta, QMessageBox::Yes | QMessageBox::No)

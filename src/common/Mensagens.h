@@ -34,6 +34,10 @@ void erro(QWidget *pai, const QString &titulo, const QString &texto);
 // "Confirmação", question icon, Yes/No: true on Yes.
 bool confirmar(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Confirmação"));
 
+// The program's error report: captioned "Simples Nacional", error icon, the error's own
+// text. The application's last-resort handler and every window's boundary use it.
+void relatarErro(QWidget *pai, const QString &texto);
+
 // "\r" as a line break for display.
 QString paraExibir(const QString &texto);
 

@@ -2,15 +2,19 @@
 
 #include "common/PrimeiraAtivacao.h"
 
-#include "app/UDM.h"
-#include "app/UTeclasAtalho.h"
+#include "data/ChaveSequencial.h"
+#include "data/UDM.h"
+#include "data/UnidadeDeTrabalho.h"
+#include "widgets/UTeclasAtalho.h"
 #include "common/Mensagens.h"
+#include "common/TextosComuns.h"
 #include "common/WaitCursor.h"
 #include "db/DataSetModel.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/StatusBarPanels.h"
 
@@ -128,7 +132,6 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
     m_insercao = std::make_unique<Query>(tr);
     m_alteracao = std::make_unique<Query>(tr);
     m_exclusao = std::make_unique<Query>(tr);
-    q1 = std::make_unique<Query>(tr);
     for (const QString &l : kLinhasInsercao)
         m_insercao->add(l);
     for (const QString &l : kLinhasAlteracao)
@@ -141,6 +144,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
                            BtnAnterior, BtnProximo, BtnUltimo})
         b->setEnabled(false);
 
+    m_nav.ligarBotoes(BtnPrimeiro, BtnAnterior, BtnProximo, BtnUltimo);
     PgCtrlEmpresa->setCurrentIndex(0);
     aplicarTamanho();
 }
@@ -155,26 +159,21 @@ QToolBar *TfrmCadEmpresas::montarBarra()
     barra->setFloatable(false);
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
+    m_teclas = std::make_unique<KitJanela::BarraComTeclas>(barra);
     auto botao = [&](const char *nome, const QString &texto, const QString &dica,
-                     QStyle::StandardPixmap icone = QStyle::SP_CustomBase) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        b->setToolTip(dica);
-        b->setStatusTip(dica);
+                     QStyle::StandardPixmap icone = QStyle::SP_CustomBase, int tecla = 0) {
+        QToolButton *b = m_teclas->botao(QLatin1String(nome), texto, dica, icone, tecla);
         b->setFocusPolicy(Qt::NoFocus);
-        if (icone != QStyle::SP_CustomBase) {
-            b->setIcon(style()->standardIcon(icone));
+        if (icone != QStyle::SP_CustomBase)
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        }
-        barra->addWidget(b);
         return b;
     };
-    BtnNovo = botao("BtnNovo", QStringLiteral("F5"), QStringLiteral("Novo registro"));
-    BtnSalvar = botao("BtnSalvar", QStringLiteral("F6"), QStringLiteral("Salvar registro"));
-    BtnSalvarAlteracoes = botao("BtnSalvarAlteracoes", QStringLiteral("F7"), QStringLiteral("Salvar alterações"));
-    BtnExcluir = botao("BtnExcluir", QStringLiteral("F8"), QStringLiteral("Excluir registro"));
-    BtnCancelar = botao("BtnCancelar", QStringLiteral("F9"), QStringLiteral("Cancelar alterações"));
+    BtnNovo = botao("BtnNovo", QStringLiteral("F5"), QStringLiteral("Novo registro"), QStyle::SP_CustomBase, Qt::Key_F5);
+    BtnSalvar = botao("BtnSalvar", QStringLiteral("F6"), QStringLiteral("Salvar registro"), QStyle::SP_CustomBase, Qt::Key_F6);
+    BtnSalvarAlteracoes = botao("BtnSalvarAlteracoes", QStringLiteral("F7"), QStringLiteral("Salvar alterações"),
+                                QStyle::SP_CustomBase, Qt::Key_F7);
+    BtnExcluir = botao("BtnExcluir", QStringLiteral("F8"), QStringLiteral("Excluir registro"), QStyle::SP_CustomBase, Qt::Key_F8);
+    BtnCancelar = botao("BtnCancelar", QStringLiteral("F9"), QStringLiteral("Cancelar alterações"), QStyle::SP_CustomBase, Qt::Key_F9);
     barra->addSeparator();
     BtnPrimeiro = botao("BtnPrimeiro", QStringLiteral("Primeiro"), QStringLiteral("Primeiro registro"),
                         QStyle::SP_MediaSkipBackward);
@@ -189,10 +188,10 @@ QToolBar *TfrmCadEmpresas::montarBarra()
                       QStyle::SP_DialogCloseButton);
 
     connect(BtnNovo, &QToolButton::clicked, this, &TfrmCadEmpresas::novo);
-    connect(BtnSalvar, &QToolButton::clicked, this, &TfrmCadEmpresas::salvar);
-    connect(BtnSalvarAlteracoes, &QToolButton::clicked, this, &TfrmCadEmpresas::salvarAlteracoes);
-    connect(BtnExcluir, &QToolButton::clicked, this, &TfrmCadEmpresas::excluir);
-    connect(BtnCancelar, &QToolButton::clicked, this, &TfrmCadEmpresas::cancelar);
+    connect(BtnSalvar, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { salvar(); }));
+    connect(BtnSalvarAlteracoes, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { salvarAlteracoes(); }));
+    connect(BtnExcluir, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { excluir(); }));
+    connect(BtnCancelar, &QToolButton::clicked, this, KitJanela::protegido(this, [this] { cancelar(); }));
     connect(BtnPrimeiro, &QToolButton::clicked, this, &TfrmCadEmpresas::primeiro);
     connect(BtnAnterior, &QToolButton::clicked, this, &TfrmCadEmpresas::anterior);
     connect(BtnProximo, &QToolButton::clicked, this, &TfrmCadEmpresas::proximo);
@@ -329,7 +328,7 @@ void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
 
     connect(CbBxPesquisarPor, &QComboBox::currentIndexChanged, this,
             &TfrmCadEmpresas::aoMudarPesquisarPor);
-    connect(BtnPesquisar, &QPushButton::clicked, this, &TfrmCadEmpresas::pesquisar);
+    connect(BtnPesquisar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { pesquisar(); }));
     connect(DBGridEmpresas, &DataGrid::linhaMudou, this, &TfrmCadEmpresas::aoMudarLinhaDaGrade);
     connect(DBGridEmpresas, &DataGrid::duploClique, this, &TfrmCadEmpresas::aoDuploClique);
 }
@@ -389,22 +388,11 @@ void TfrmCadEmpresas::primeiraAtivacao()
 
 bool TfrmCadEmpresas::teclaFuncao(int key)
 {
-    QToolButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_F1:
+    if (key == Qt::Key_F1) {
         TfrmTeclasAtalho::mostrar(this);
         return true;
-    case Qt::Key_F5: botao = BtnNovo; break;
-    case Qt::Key_F6: botao = BtnSalvar; break;
-    case Qt::Key_F7: botao = BtnSalvarAlteracoes; break;
-    case Qt::Key_F8: botao = BtnExcluir; break;
-    case Qt::Key_F9: botao = BtnCancelar; break;
-    default:
-        return false;
     }
-    if (botao->isEnabled())
-        botao->click();
-    return true;
+    return m_teclas->tecla(key);
 }
 
 void TfrmCadEmpresas::aplicarTamanho()
@@ -464,9 +452,7 @@ void TfrmCadEmpresas::abrir(const QString &linhaCondicao, const QString &paramet
         QScopedValueRollback<bool> guarda(m_sincronizando, true);
         m_modelo->setRows(std::move(resultado));
     }
-    m_atual = registros() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = registros() == 0;
+    m_nav.abrir(registros());
     selecionarNaGrade();
 }
 
@@ -489,15 +475,15 @@ void TfrmCadEmpresas::trocarLinhas(const QVector<QVector<Value>> &novas, int atu
         QScopedValueRollback<bool> guarda(m_sincronizando, true);
         m_modelo->setRows(std::move(rs));
     }
-    m_atual = atual;
+    m_nav.trocar(registros(), atual);
     selecionarNaGrade();
 }
 
 void TfrmCadEmpresas::selecionarNaGrade()
 {
     QScopedValueRollback<bool> guarda(m_sincronizando, true);
-    if (m_atual >= 0)
-        DBGridEmpresas->selecionarLinha(m_atual);
+    if (m_nav.atual() >= 0)
+        DBGridEmpresas->selecionarLinha(m_nav.atual());
     else
         DBGridEmpresas->setCurrentIndex({});
 }
@@ -510,8 +496,7 @@ void TfrmCadEmpresas::aoMudarLinhaDaGrade(int linha)
     // by the dataset, is dropped, as a new search would drop it.
     const bool largou = m_inserindo;
     m_inserindo = false;
-    m_atual = linha;
-    m_bof = m_eof = false;
+    m_nav.irPara(linha);
     mostrarRegistro();
     if (largou) {
         definirBotoes(Botoes::Mostrando);
@@ -523,7 +508,7 @@ void TfrmCadEmpresas::aoDuploClique(int linha)
 {
     if (registros() == 0)
         return;
-    if (linha >= 0 && linha != m_atual)
+    if (linha >= 0 && linha != m_nav.atual())
         aoMudarLinhaDaGrade(linha);
     mostrarRegistro();
     definirBotoes(Botoes::Mostrando);
@@ -533,7 +518,7 @@ void TfrmCadEmpresas::aoDuploClique(int linha)
 
 const Value &TfrmCadEmpresas::campo(const QString &nome) const
 {
-    return m_modelo->value(m_atual, nome);
+    return m_modelo->value(m_nav.atual(), nome);
 }
 
 QVector<Value> TfrmCadEmpresas::linhaDosCampos(int64_t codigo, const Value &codEmpresa,
@@ -565,7 +550,7 @@ void TfrmCadEmpresas::vincular(Query &q, const QVector<Value> &linha) const
 
 void TfrmCadEmpresas::mostrarRegistro()
 {
-    if (m_atual < 0 || m_atual >= registros())
+    if (m_nav.atual() < 0 || m_nav.atual() >= registros())
         return;
     LblEdtCodSimples->setText(campo(kCodSimples).asString());
     CbEdtCodEmpresa->setText(campo(kCodEmpresa).asString());
@@ -598,10 +583,7 @@ void TfrmCadEmpresas::definirBotoes(Botoes estado)
 
 void TfrmCadEmpresas::atualizarNavegacao()
 {
-    BtnPrimeiro->setEnabled(!m_bof);
-    BtnAnterior->setEnabled(!m_bof);
-    BtnProximo->setEnabled(!m_eof);
-    BtnUltimo->setEnabled(!m_eof);
+    m_nav.atualizarBotoes();
 }
 
 void TfrmCadEmpresas::mostrarContagem()
@@ -625,7 +607,7 @@ void TfrmCadEmpresas::pesquisar()
         mostrarRegistro();
         return;
     }
-    Mensagens::mostrar(this, QStringLiteral("Informação"), QStringLiteral("Nenhum registro encontrado."),
+    Mensagens::mostrar(this, TextosComuns::Informacao, TextosComuns::NenhumRegistro,
                        Mensagens::Icone::Erro, QMessageBox::Ok);
     SBEmpresa->setTexto(1, QString());
     definirBotoes(Botoes::Vazio);
@@ -641,8 +623,7 @@ void TfrmCadEmpresas::novo()
     mostrarCadastro();
     m_inserindo = true;
     definirBotoes(Botoes::Entrando);
-    for (QToolButton *b : {BtnPrimeiro, BtnAnterior, BtnProximo, BtnUltimo})
-        b->setEnabled(false);
+    m_nav.desligarBotoes();
     limparCampos();
     focarCnpj();
 }
@@ -651,7 +632,7 @@ bool TfrmCadEmpresas::conferirCnpj()
 {
     if (!MskEdtCNPJ->digits().isEmpty())
         return true;
-    Mensagens::mostrar(this, QStringLiteral("Atenção"),
+    Mensagens::mostrar(this, TextosComuns::Atencao,
                        QStringLiteral("É necessário informar o CNPJ da empresa."),
                        Mensagens::Icone::Erro, QMessageBox::Ok);
     mostrarCadastro();
@@ -664,21 +645,21 @@ void TfrmCadEmpresas::salvar()
     if (!m_inserindo || !conferirCnpj())
         return;
 
-    q1->clear();
-    q1->add(QStringLiteral("SELECT max(sc_codsimples) AS ultimo FROM simples_cadastro"));
-    q1->open();
-    const int64_t codigo = q1->isNull(QStringLiteral("ultimo")) ? 1 : q1->asInteger(QStringLiteral("ultimo")) + 1;
-    q1->close();
-
     const QString codEmpresa = CbEdtCodEmpresa->text();
-    const QVector<Value> linha = linhaDosCampos(
-        codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()), Value());
-    vincular(*m_insercao, linha);
-    m_insercao->exec();
-    DM->Trans.commitRetaining();
+    QVector<Value> linha;
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
+        const int64_t codigo = proximaChave(DM->Trans, QStringLiteral("simples_cadastro"),
+                                            QStringLiteral("sc_codsimples"));
+        linha = linhaDosCampos(codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()),
+                               Value());
+        vincular(*m_insercao, linha);
+        m_insercao->exec();
+        escrita.concluir();
+    }
 
     // Stored: the new record takes the place of the one that was current, which moves down.
-    const int posicao = m_atual >= 0 ? m_atual : 0;
+    const int posicao = m_nav.atual() >= 0 ? m_nav.atual() : 0;
     QVector<QVector<Value>> novas = linhas();
     novas.insert(posicao, linha);
     m_inserindo = false;
@@ -694,7 +675,7 @@ void TfrmCadEmpresas::salvar()
 
 void TfrmCadEmpresas::salvarAlteracoes()
 {
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente salvar as alterações?"))) {
+    if (!Mensagens::confirmar(this, TextosComuns::SalvarAlteracoes)) {
         DM->Trans.rollbackRetaining();
         mostrarRegistro();
         focarCnpj();
@@ -704,48 +685,48 @@ void TfrmCadEmpresas::salvarAlteracoes()
         return;
 
     const int64_t codigo = Value(LblEdtCodSimples->text()).asInteger();
-    if (m_atual < 0)
+    if (m_nav.atual() < 0)
         return;
     const QString codEmpresaTexto = CbEdtCodEmpresa->text();
     const Value codEmpresa = codEmpresaTexto.isEmpty() ? campo(kCodEmpresa)
                                                        : Value(Value(codEmpresaTexto).asInteger());
     const QVector<Value> linha = linhaDosCampos(codigo, codEmpresa, campo(kNomeContribuinte));
-    vincular(*m_alteracao, linha);
-    m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
-    m_alteracao->exec();
-    DM->Trans.commitRetaining();
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
+        vincular(*m_alteracao, linha);
+        m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
+        m_alteracao->exec();
+        escrita.concluir();
+    }
 
     QVector<QVector<Value>> novas = linhas();
-    novas[m_atual] = linha;
-    trocarLinhas(novas, m_atual);
+    novas[m_nav.atual()] = linha;
+    trocarLinhas(novas, m_nav.atual());
 
     // The fields show what was stored (texts cut to the columns' sizes).
     mostrarRegistro();
     definirBotoes(Botoes::Mostrando);
     atualizarNavegacao();
-    Mensagens::informacao(this, QStringLiteral("Registro alterado com sucesso!"));
+    Mensagens::informacao(this, TextosComuns::RegistroAlterado);
     focarCnpj();
 }
 
 void TfrmCadEmpresas::excluir()
 {
     // A result emptied by earlier deletions has nothing left to delete.
-    if (m_atual < 0)
+    if (m_nav.atual() < 0)
         return;
     if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o registro?")))
         return;
     try {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
         m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
         m_exclusao->exec();
-        DM->Trans.commitRetaining();
-    } catch (const std::exception &) {
-        // Typically payments still refer to the company; whatever refused it, the
-        // company stays, and no half-done delete may ride along with a later commit.
-        try {
-            DM->Trans.rollbackRetaining();
-        } catch (const std::exception &) {
-        }
-        Mensagens::mostrar(this, QStringLiteral("Atenção"),
+        escrita.concluir();
+    } catch (const FbError &) {
+        // Typically payments still refer to the company; whatever the database refused,
+        // the company stays (rolled back, nothing rides along with a later commit).
+        Mensagens::mostrar(this, TextosComuns::Atencao,
                            QStringLiteral("Não é possível excluir esta empresa.\r"
                                           "Verifique se existem movimentações cadastradas."),
                            Mensagens::Icone::Erro, QMessageBox::Ok);
@@ -753,16 +734,16 @@ void TfrmCadEmpresas::excluir()
     }
 
     QVector<QVector<Value>> novas = linhas();
-    novas.removeAt(m_atual);
+    novas.removeAt(m_nav.atual());
     if (novas.isEmpty()) {
         trocarLinhas(novas, -1);
-        m_bof = m_eof = true;
+        m_nav.esvaziar();
         limparCampos();
         SBEmpresa->setTexto(1, QString());
         return;
     }
     // The next record becomes current; the one before when the last one went.
-    trocarLinhas(novas, qMin(m_atual, int(novas.size()) - 1));
+    trocarLinhas(novas, qMin(m_nav.atual(), int(novas.size()) - 1));
     mostrarRegistro();
     mostrarContagem();
 }
@@ -784,11 +765,8 @@ void TfrmCadEmpresas::cancelar()
 
 void TfrmCadEmpresas::primeiro()
 {
-    if (registros() == 0)
+    if (!m_nav.primeiro())
         return;
-    m_atual = 0;
-    m_bof = true;
-    m_eof = false;
     selecionarNaGrade();
     mostrarRegistro();
     atualizarNavegacao();
@@ -796,11 +774,8 @@ void TfrmCadEmpresas::primeiro()
 
 void TfrmCadEmpresas::ultimo()
 {
-    if (registros() == 0)
+    if (!m_nav.ultimo())
         return;
-    m_atual = registros() - 1;
-    m_eof = true;
-    m_bof = false;
     selecionarNaGrade();
     mostrarRegistro();
     atualizarNavegacao();
@@ -808,13 +783,8 @@ void TfrmCadEmpresas::ultimo()
 
 void TfrmCadEmpresas::proximo()
 {
-    if (registros() == 0)
+    if (!m_nav.proximo())
         return;
-    m_bof = m_eof = false;
-    if (m_atual + 1 < registros())
-        ++m_atual;
-    else
-        m_eof = true;
     selecionarNaGrade();
     mostrarRegistro();
     atualizarNavegacao();
@@ -822,13 +792,8 @@ void TfrmCadEmpresas::proximo()
 
 void TfrmCadEmpresas::anterior()
 {
-    if (registros() == 0)
+    if (!m_nav.anterior())
         return;
-    m_bof = m_eof = false;
-    if (m_atual > 0)
-        --m_atual;
-    else
-        m_bof = true;
     selecionarNaGrade();
     mostrarRegistro();
     atualizarNavegacao();

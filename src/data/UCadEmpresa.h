@@ -2,6 +2,8 @@
 
 #include "common/FormBase.h"
 #include "db/Value.h"
+#include "widgets/KitJanela.h"
+#include "widgets/NavegadorRegistros.h"
 
 #include <QVector>
 
@@ -53,10 +55,10 @@ public:
 
     // The statement the last search ran.
     QString sqlLeitura() const;
-    int registroAtual() const { return m_atual; }
+    int registroAtual() const { return m_nav.atual(); }
     int registros() const;
-    bool noInicio() const { return m_bof; }
-    bool noFim() const { return m_eof; }
+    bool noInicio() const { return m_nav.noInicio(); }
+    bool noFim() const { return m_nav.noFim(); }
     bool inserindo() const { return m_inserindo; }
 
     // The toolbar's actions (also F5..F9 and the search button).
@@ -137,11 +139,9 @@ private:
     std::unique_ptr<Query> m_insercao;
     std::unique_ptr<Query> m_alteracao;
     std::unique_ptr<Query> m_exclusao;
-    std::unique_ptr<Query> q1;
 
-    int m_atual = -1;
-    bool m_bof = true;
-    bool m_eof = true;
+    NavegadorRegistros m_nav;
+    std::unique_ptr<KitJanela::BarraComTeclas> m_teclas;
     bool m_inserindo = false;
     bool m_sincronizando = false;
 };

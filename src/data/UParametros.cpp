@@ -1,19 +1,21 @@
 #include "data/UParametros.h"
 
-#include "app/Sessao.h"
-#include "app/UDM.h"
-#include "app/ULogin.h"
-#include "app/UPrincipal.h"
-#include "app/UTeclasAtalho.h"
 #include "common/Dialogos.h"
+#include "common/Encerramento.h"
 #include "common/Mensagens.h"
+#include "common/TextosComuns.h"
 #include "common/U_Funcoes.h"
+#include "data/ParametrosMunicipio.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "data/UPastaPadraoRet.h"
-#include "db/Query.h"
+#include "data/UnidadeDeTrabalho.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DigitsEdit.h"
+#include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/UTeclasAtalho.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,37 +48,20 @@ const QStringList kUFs = {
     "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
 };
 
-const QString kAtencao = QStringLiteral("Atenção");
-const QString kConfirmacao = QStringLiteral("Confirmação");
+const QString &kAtencao = TextosComuns::Atencao;
 
 const QString kDicaValorParcto = QStringLiteral(
     "Valor que está definido como parcelamento para ser comparado durante a\rgeração do "
     "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
     "arquivo febraban");
 
-// A label above its field, the way the forms have always laid them out.
-template <class Campo>
-Campo *rotulado(QGridLayout *g, int linha, int coluna, int colunas, Campo *campo,
-                const QString &nome, const QString &rotulo, const QString &dica = {})
-{
-    campo->setObjectName(nome);
-    auto *r = new QLabel(rotulo, campo->parentWidget());
-    r->setBuddy(campo);
-    if (!dica.isEmpty()) {
-        campo->setToolTip(dica);
-        campo->setStatusTip(dica);
-    }
-    g->addWidget(r, linha * 2, coluna, 1, colunas);
-    g->addWidget(campo, linha * 2 + 1, coluna, 1, colunas);
-    return campo;
-}
+using KitJanela::rotulado;
 
-void inteiroOuNulo(Query &q, const QString &parametro, const QLineEdit *campo)
+std::optional<int64_t> inteiroOuNada(const QLineEdit *campo)
 {
     if (campo->text().isEmpty())
-        q.setNull(parametro);
-    else
-        q.setInteger(parametro, campo->text().toLongLong());
+        return std::nullopt;
+    return campo->text().toLongLong();
 }
 
 // Watches one widget's events (the window's own filter sees the whole application's).
@@ -93,15 +78,8 @@ private:
     std::function<bool(QEvent *)> m_f;
 };
 
-void textoOuNulo(Query &q, const QString &parametro, const QString &texto)
-{
-    if (texto.isEmpty())
-        q.setNull(parametro);
-    else
-        q.setText(parametro, texto);
 }
 
-}
 
 const QString TfrmParametros::FiltroImagens = QStringLiteral(
     "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.ico;"
@@ -148,8 +126,6 @@ TfrmParametros::TfrmParametros(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     montarTela();
     setFixedSize(642, 405);
-    if (DM)
-        IBQryControle = std::make_unique<Query>(DM->Trans);
 }
 
 TfrmParametros::~TfrmParametros() = default;
@@ -163,24 +139,17 @@ void TfrmParametros::montarTela()
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_teclas = std::make_unique<KitJanela::BarraComTeclas>(barra);
     auto botao = [&](const QString &nome, const QString &texto, const QString &dica,
-                     QStyle::StandardPixmap icone) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(nome);
-        b->setText(texto);
-        b->setToolTip(dica);
-        b->setStatusTip(dica);
-        b->setIcon(style()->standardIcon(icone));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                     QStyle::StandardPixmap icone, int tecla = 0) {
+        QToolButton *b = m_teclas->botao(nome, texto, dica, icone, tecla);
         b->setEnabled(false);
-        barra->addWidget(b);
         return b;
     };
     BtnSalvar = botao(QStringLiteral("BtnSalvar"), QStringLiteral("F6"),
-                      QStringLiteral("Salvar registro"), QStyle::SP_DialogSaveButton);
+                      QStringLiteral("Salvar registro"), QStyle::SP_DialogSaveButton, Qt::Key_F6);
     BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("F9"),
-                        QStringLiteral("Cancelar alterações"), QStyle::SP_DialogCancelButton);
+                        QStringLiteral("Cancelar alterações"), QStyle::SP_DialogCancelButton, Qt::Key_F9);
     barra->addSeparator();
     BtnFechar = botao(QStringLiteral("BtnFechar"), QString(), QStringLiteral("Fechar janela"),
                       QStyle::SP_DialogCloseButton);
@@ -201,7 +170,7 @@ void TfrmParametros::montarTela()
     status->addWidget(painel);
     raiz->addWidget(status);
 
-    connect(BtnSalvar, &QToolButton::clicked, this, &TfrmParametros::salvar);
+    connect(BtnSalvar, &QToolButton::clicked, this, [this] { KitJanela::executar(this, [this] { salvar(); }); });
     connect(BtnCancelar, &QToolButton::clicked, this, &TfrmParametros::cancelar);
     connect(BtnFechar, &QToolButton::clicked, this, &TfrmParametros::close);
 }
@@ -390,23 +359,16 @@ bool TfrmParametros::event(QEvent *e)
     return FormBase::event(e);
 }
 
-bool TfrmParametros::lerLinha(const QString &sql, const QString &parametro)
+std::optional<ParametrosMunicipio> TfrmParametros::lerLinha()
 {
-    Query &q = *IBQryControle;
-    q.close();
-    q.clear();
-    q.add(sql);
-    q.setInteger(parametro, 1);
-    q.open();
-    return !q.eof();
+    return DM ? ParametrosMunicipio::ler(DM->Trans) : std::nullopt;
 }
 
 void TfrmParametros::carregar()
 {
     m_carregado = true;
-    if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo = :p_codigo"),
-                 QStringLiteral("p_codigo"))) {
-        preencher();
+    if (const auto p = lerLinha()) {
+        preencher(*p);
         habilitarBotoes(true, true, true);
     } else {
         PnlPrincipal->setEnabled(true);
@@ -425,45 +387,67 @@ void TfrmParametros::habilitarBotoes(bool salvar, bool cancelar, bool fechar)
     BtnFechar->setEnabled(fechar);
 }
 
-void TfrmParametros::preencher()
+void TfrmParametros::preencher(const ParametrosMunicipio &p)
 {
-    const Query &q = *IBQryControle;
-    auto texto = [&q](const char *coluna) { return q.asString(QLatin1String(coluna)); };
-    auto inteiro = [&q](const char *coluna) {
-        return QString::number(q.asInteger(QLatin1String(coluna)));
-    };
-    LblEdtExercicio->setText(inteiro("ct_ano"));
-    LblEdtRazaoSocial->setText(texto("ct_razao"));
-    LblEdtSigla->setText(texto("ct_sigla"));
-    MskEdtCNPJ->setText(texto("ct_cnpj"));
-    LblEdtCodAtividade->setText(inteiro("ct_atividade"));
-    LblEdtCodEmpresa->setText(inteiro("ct_empresa"));
-    LblEdtCodFebraban->setText(texto("ct_cod_febraban"));
-    LblEdtCodMunicipio->setText(texto("ct_cod_municipio"));
-    LblEdtEndereco->setText(texto("ct_ender"));
-    LblEdtComplemento->setText(texto("ct_compl"));
-    LblEdtCidade->setText(texto("ct_cidade"));
-    CbBxUF->setCurrentIndex(CbBxUF->findText(texto("ct_uf")));
+    // A null number shows 0, as it always has.
+    auto numero = [](const std::optional<int64_t> &v) { return QString::number(v.value_or(0)); };
+    LblEdtExercicio->setText(QString::number(p.ano));
+    LblEdtRazaoSocial->setText(p.razao);
+    LblEdtSigla->setText(p.sigla);
+    MskEdtCNPJ->setText(p.cnpj);
+    LblEdtCodAtividade->setText(numero(p.atividade));
+    LblEdtCodEmpresa->setText(numero(p.empresa));
+    LblEdtCodFebraban->setText(p.codFebraban);
+    LblEdtCodMunicipio->setText(p.codMunicipio);
+    LblEdtEndereco->setText(p.endereco);
+    LblEdtComplemento->setText(p.complemento);
+    LblEdtCidade->setText(p.cidade);
+    CbBxUF->setCurrentIndex(CbBxUF->findText(p.uf));
     if (CbBxUF->currentIndex() < 0)
         CbBxUF->setEditText(QString());
-    MskEdtCEP->setText(texto("ct_cep"));
-    MskEdtFone->setText(texto("ct_fone"));
-    LblEdtHomePage->setText(texto("ct_home_page"));
-    LblEdtEmail->setText(texto("ct_email"));
-    LblEdtPastaPadraoRet->setText(texto("ct_pastapadrao_simples"));
+    MskEdtCEP->setText(p.cep);
+    MskEdtFone->setText(p.fone);
+    LblEdtHomePage->setText(p.homePage);
+    LblEdtEmail->setText(p.email);
+    LblEdtPastaPadraoRet->setText(p.pastaPadrao);
 
     // Only a path is kept; a file that has gone is forgotten, so the next save stores null.
     m_logotipo.clear();
     ImgLogotipo->clear();
-    const QString logo = texto("ct_logotipo");
-    if (!q.isNull(QStringLiteral("ct_logotipo")) && QFileInfo::exists(logo)) {
-        m_logotipo = logo;
-        mostrarLogotipo(logo);
+    if (!p.logotipo.isEmpty() && QFileInfo::exists(p.logotipo)) {
+        m_logotipo = p.logotipo;
+        mostrarLogotipo(p.logotipo);
     }
 
-    JvValidateEdtVrParcto->setValue(q.asCurrency(QStringLiteral("ct_vrparcto_simples")));
-    const int64_t exercicio = q.asInteger(QStringLiteral("ct_exerparcto_simples"));
+    JvValidateEdtVrParcto->setValue(p.vrParcelamento);
+    const int64_t exercicio = p.exercicioParcelamento.value_or(0);
     JvValidateEdtExercicioParcto->setText(exercicio == 0 ? QString() : QString::number(exercicio));
+}
+
+ParametrosMunicipio TfrmParametros::doFormulario() const
+{
+    ParametrosMunicipio p;
+    p.ano = LblEdtExercicio->text().toLongLong();
+    p.razao = LblEdtRazaoSocial->text();
+    p.sigla = LblEdtSigla->text();
+    p.cnpj = semSeparadores(MskEdtCNPJ);
+    p.atividade = inteiroOuNada(LblEdtCodAtividade);
+    p.empresa = inteiroOuNada(LblEdtCodEmpresa);
+    p.codFebraban = LblEdtCodFebraban->text();
+    p.codMunicipio = LblEdtCodMunicipio->text();
+    p.endereco = LblEdtEndereco->text();
+    p.complemento = LblEdtComplemento->text();
+    p.cidade = LblEdtCidade->text();
+    p.uf = CbBxUF->currentText();
+    p.cep = semSeparadores(MskEdtCEP);
+    p.fone = MskEdtFone->text();
+    p.homePage = LblEdtHomePage->text();
+    p.email = LblEdtEmail->text();
+    p.logotipo = m_logotipo;
+    p.pastaPadrao = LblEdtPastaPadraoRet->text();
+    p.vrParcelamento = JvValidateEdtVrParcto->value();
+    p.exercicioParcelamento = inteiroOuNada(JvValidateEdtExercicioParcto);
+    return p;
 }
 
 void TfrmParametros::esvaziarCampos()
@@ -495,7 +479,7 @@ void TfrmParametros::salvar()
         LblEdtRazaoSocial->setFocus();
         return;
     }
-    if (lerLinha(QStringLiteral("select * from controle where ct_codigo = :p1"), QStringLiteral("p1")))
+    if (lerLinha())
         alterar();
     else
         incluir();
@@ -503,115 +487,45 @@ void TfrmParametros::salvar()
 
 void TfrmParametros::alterar()
 {
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente salvar as alterações?"))) {
-        if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p_codigo"),
-                     QStringLiteral("p_codigo")))
-            preencher();
+    if (!Mensagens::confirmar(this, TextosComuns::SalvarAlteracoes)) {
+        if (const auto lidos = lerLinha())
+            preencher(*lidos);
         return;
     }
-    Query &q = *IBQryControle;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("UPDATE controle SET ct_ano=:p2, ct_razao=:p3, ct_sigla=:p4, ct_ender=:p5, ct_compl=:p6, ct_cidade=:p7,"));
-    q.add(QStringLiteral("ct_uf=:p8, ct_cep=:p9, ct_cnpj=:p10, ct_fone=:p11, ct_atividade=:p12, ct_empresa=:p13, ct_cod_febraban=:p14, ct_cod_municipio=:p15,"));
-    q.add(QStringLiteral("ct_email=:p16, ct_home_page=:p17, ct_logotipo=:p18, ct_pastapadrao_simples=:p19, ct_vrparcto_simples=:p20, ct_exerparcto_simples=:p21 WHERE ct_codigo=:p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    q.setInteger(QStringLiteral("p2"), LblEdtExercicio->text().toLongLong());
-    q.setText(QStringLiteral("p3"), LblEdtRazaoSocial->text());
-    q.setText(QStringLiteral("p4"), LblEdtSigla->text());
-    q.setText(QStringLiteral("p5"), LblEdtEndereco->text());
-    q.setText(QStringLiteral("p6"), LblEdtComplemento->text());
-    q.setText(QStringLiteral("p7"), LblEdtCidade->text());
-    q.setText(QStringLiteral("p8"), CbBxUF->currentText());
-    q.setText(QStringLiteral("p9"), semSeparadores(MskEdtCEP));
-    q.setText(QStringLiteral("p10"), semSeparadores(MskEdtCNPJ));
-    q.setText(QStringLiteral("p11"), MskEdtFone->text());
-    inteiroOuNulo(q, QStringLiteral("p12"), LblEdtCodAtividade);
-    inteiroOuNulo(q, QStringLiteral("p13"), LblEdtCodEmpresa);
-    q.setText(QStringLiteral("p14"), LblEdtCodFebraban->text());
-    q.setText(QStringLiteral("p15"), LblEdtCodMunicipio->text());
-    q.setText(QStringLiteral("p16"), LblEdtEmail->text());
-    q.setText(QStringLiteral("p17"), LblEdtHomePage->text());
-    textoOuNulo(q, QStringLiteral("p18"), m_logotipo);
-    q.setText(QStringLiteral("p19"), LblEdtPastaPadraoRet->text());
-    q.setCurrency(QStringLiteral("p20"), JvValidateEdtVrParcto->value());
-    inteiroOuNulo(q, QStringLiteral("p21"), JvValidateEdtExercicioParcto);
-    q.exec();
-    DM->Trans.commit();
-    Mensagens::informacao(this, QStringLiteral("Registro alterado com sucesso!"));
-
-    lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p_codigo"), QStringLiteral("p_codigo"));
-    atualizarSessao();
-    if (frmPrincipal)
-        frmPrincipal->setWindowTitle(QStringLiteral("Simples Nacional - ")
-                                     + IBQryControle->asString(QStringLiteral("ct_razao")));
+    ParametrosMunicipio p = doFormulario();
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::Commit);
+        ParametrosMunicipio::alterar(DM->Trans, p);
+        escrita.concluir();
+    }
+    Mensagens::informacao(this, TextosComuns::RegistroAlterado);
+    gravados(p);
 }
 
 void TfrmParametros::incluir()
 {
-    Query &q = *IBQryControle;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("SELECT MAX(ct_codigo) AS maximo FROM controle"));
-    q.open();
-    const int64_t codigo = q.isNull(QStringLiteral("maximo")) ? 1 : q.asInteger(QStringLiteral("maximo")) + 1;
-
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("INSERT INTO controle (ct_codigo, ct_ano, ct_razao, ct_razao_reduz, ct_sigla, ct_ender, ct_compl,"));
-    q.add(QStringLiteral("ct_cidade, ct_uf, ct_cep, ct_cnpj, ct_fone, ct_atividade, ct_empresa, ct_cod_febraban,"));
-    q.add(QStringLiteral("ct_cod_municipio, ct_juros, ct_tipo_juros, ct_multa, ct_uf_atual, ct_multa_juros, ct_inic_atu,"));
-    q.add(QStringLiteral("ct_legislacao, ct_email, ct_home_page, ct_versao, ct_principal, ct_logotipo, ct_dirarquivosalvar,"));
-    q.add(QStringLiteral("ct_mascarasalvar, ct_pastapadrao_simples, ct_vrparcto_simples, ct_exerparcto_simples)"));
-    q.add(QStringLiteral("VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16,"));
-    q.add(QStringLiteral(":p17, :p18, :p19, :p20, :p21, :p22, :p23, :p24, :p25, :p26, :p27, :p28, :p29, :p30, :p31, :p32, :p33)"));
-    q.setInteger(QStringLiteral("p1"), codigo);
-    q.setInteger(QStringLiteral("p2"), LblEdtExercicio->text().toLongLong());
-    q.setText(QStringLiteral("p3"), LblEdtRazaoSocial->text());
-    q.setNull(QStringLiteral("p4"));
-    q.setText(QStringLiteral("p5"), LblEdtSigla->text());
-    q.setText(QStringLiteral("p6"), LblEdtEndereco->text());
-    q.setText(QStringLiteral("p7"), LblEdtComplemento->text());
-    q.setText(QStringLiteral("p8"), LblEdtCidade->text());
-    q.setText(QStringLiteral("p9"), CbBxUF->currentText());
-    q.setText(QStringLiteral("p10"), semSeparadores(MskEdtCEP));
-    q.setText(QStringLiteral("p11"), semSeparadores(MskEdtCNPJ));
-    q.setText(QStringLiteral("p12"), MskEdtFone->text());
-    inteiroOuNulo(q, QStringLiteral("p13"), LblEdtCodAtividade);
-    inteiroOuNulo(q, QStringLiteral("p14"), LblEdtCodEmpresa);
-    q.setText(QStringLiteral("p15"), LblEdtCodFebraban->text());
-    q.setText(QStringLiteral("p16"), LblEdtCodMunicipio->text());
-    for (int p = 17; p <= 23; ++p)
-        q.setNull(QStringLiteral("p%1").arg(p));
-    q.setText(QStringLiteral("p24"), LblEdtEmail->text());
-    q.setText(QStringLiteral("p25"), LblEdtHomePage->text());
-    q.setNull(QStringLiteral("p26"));
-    q.setText(QStringLiteral("p27"), QStringLiteral("S"));
-    textoOuNulo(q, QStringLiteral("p28"), m_logotipo);
-    q.setNull(QStringLiteral("p29"));
-    q.setNull(QStringLiteral("p30"));
-    q.setText(QStringLiteral("p31"), LblEdtPastaPadraoRet->text());
-    q.setCurrency(QStringLiteral("p32"), JvValidateEdtVrParcto->value());
-    inteiroOuNulo(q, QStringLiteral("p33"), JvValidateEdtExercicioParcto);
-    q.exec();
-    DM->Trans.commit();
-
-    atualizarSessao();
+    ParametrosMunicipio p = doFormulario();
+    {
+        UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::Commit);
+        p.codigo = ParametrosMunicipio::incluir(DM->Trans, p);
+        escrita.concluir();
+    }
+    sessao().carregar(p);
     habilitarBotoes(true, true, true);
-    Mensagens::informacao(this, QStringLiteral("Registro gravado: \r\rCódigo: ") + QString::number(codigo)
+    Mensagens::informacao(this, QStringLiteral("Registro gravado: \r\rCódigo: ") + QString::number(p.codigo)
                                     + QStringLiteral("\r") + QStringLiteral("Razão Social: ")
                                     + LblEdtRazaoSocial->text());
     LblEdtExercicio->setFocus();
     sessao().ParametrosPeloMenu = true;
+    m_gravados = p;
+    emit parametrosGravados(p);
 }
 
-void TfrmParametros::atualizarSessao()
+void TfrmParametros::gravados(const ParametrosMunicipio &p)
 {
-    Sessao &s = sessao();
-    s.PastaPadrao = LblEdtPastaPadraoRet->text();
-    s.Sigla = LblEdtSigla->text();
-    s.CodFebraban = LblEdtCodFebraban->text();
-    s.CodMunicipio = LblEdtCodMunicipio->text();
+    sessao().carregar(p);
+    m_gravados = p;
+    emit parametrosGravados(p);
 }
 
 // ---- cancelling and closing --------------------------------------------------------------
@@ -633,8 +547,8 @@ void TfrmParametros::cancelar()
     if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente cancelar as alterações efetuadas?")))
         return;
     if (!LblEdtExercicio->text().isEmpty()) {
-        if (lerLinha(QStringLiteral("SELECT * FROM controle WHERE ct_codigo=:p1"), QStringLiteral("p1"))) {
-            preencher();
+        if (const auto p = lerLinha()) {
+            preencher(*p);
             return;
         }
         esvaziarCampos();
@@ -661,21 +575,11 @@ bool TfrmParametros::podeFechar()
 
 bool TfrmParametros::teclaFuncao(int key)
 {
-    switch (key) {
-    case Qt::Key_F1:
+    if (key == Qt::Key_F1) {
         TfrmTeclasAtalho::mostrar(this);
         return true;
-    case Qt::Key_F6:
-        if (BtnSalvar->isEnabled())
-            salvar();
-        return true;
-    case Qt::Key_F9:
-        if (BtnCancelar->isEnabled())
-            cancelar();
-        return true;
-    default:
-        return false;
     }
+    return m_teclas->tecla(key);
 }
 
 // ---- CNPJ, logo and folder ---------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/FormBase.h"
+#include "data/ParametrosMunicipio.h"
 
 #include <memory>
+#include <optional>
 
 class CurrencyEdit;
 class MaskEdit;
@@ -14,11 +16,14 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
-class Query;
+namespace KitJanela {
+class BarraComTeclas;
+}
 
 // "Parâmetros do sistema": the municipality's row of `controle` (code 1). Opened from the
 // menu (ParametrosPeloMenu true) or by the login of a new installation (false: the program
-// ends unless a row is saved).
+// ends unless a row is saved). A save refreshes the session and hands the saved values
+// back (parametrosGravados); whoever opened the window shows them where it needs to.
 class TfrmParametros : public FormBase
 {
     Q_OBJECT
@@ -30,6 +35,8 @@ public:
     QString arquivoLogotipo() const { return m_logotipo; }
     // The loading has run (it runs once the window is visible).
     bool carregado() const { return m_carregado; }
+    // The values of the last save of this window; none while nothing was saved.
+    std::optional<ParametrosMunicipio> parametros() const { return m_gravados; }
 
     QToolButton *BtnSalvar = nullptr;
     QToolButton *BtnCancelar = nullptr;
@@ -67,6 +74,9 @@ public:
     // the last one typed ("" when untouched).
     static QString semSeparadores(const MaskEdit *campo);
 
+signals:
+    void parametrosGravados(const ParametrosMunicipio &p);
+
 protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -79,15 +89,16 @@ private:
     QWidget *montarPaginaAdicionais();
 
     void carregar();
-    bool lerLinha(const QString &sql, const QString &parametro);
-    void preencher();
+    std::optional<ParametrosMunicipio> lerLinha();
+    void preencher(const ParametrosMunicipio &p);
+    ParametrosMunicipio doFormulario() const;
+    void gravados(const ParametrosMunicipio &p);
     void esvaziarCampos();
     void habilitarBotoes(bool salvar, bool cancelar, bool fechar);
     void salvar();
     void alterar();
     void incluir();
     void cancelar();
-    void atualizarSessao();
     void verificarCnpj();
 
     void escolherLogotipo();
@@ -95,7 +106,8 @@ private:
     void mostrarLogotipo(const QString &arquivo);
     void escolherPasta();
 
-    std::unique_ptr<Query> IBQryControle;
+    std::optional<ParametrosMunicipio> m_gravados;
+    std::unique_ptr<KitJanela::BarraComTeclas> m_teclas;
     QString m_logotipo;
     bool m_carregado = false;
     bool m_cargaPedida = false;

@@ -89,13 +89,23 @@ const Sentence *sentenceFor(const QList<long> &codes, int osError)
 
 }
 
-FbError::FbError(const QString &clientText, int sqlCode, const QList<long> &gdsCodes, int osError)
-    : std::runtime_error(clientText.toStdString()), m_clientText(clientText), m_sqlCode(sqlCode),
-      m_gdsCodes(gdsCodes), m_osError(osError)
+FbError::Composed FbError::compose(const QString &clientText, const QList<long> &gdsCodes, int osError)
 {
-    const Sentence *s = sentenceFor(m_gdsCodes, m_osError);
-    m_message = s ? QString::fromUtf8(s->text) + u'\r' + clientText : clientText;
-    m_pointsToSettings = s && s->pointsToSettings;
+    const Sentence *s = sentenceFor(gdsCodes, osError);
+    return {s ? QString::fromUtf8(s->text) + u'\r' + clientText : clientText, s && s->pointsToSettings};
+}
+
+FbError::FbError(const QString &clientText, int sqlCode, const QList<long> &gdsCodes, int osError)
+    : FbError(compose(clientText, gdsCodes, osError), clientText, sqlCode, gdsCodes, osError)
+{
+}
+
+// what() carries the same text as message(), as every error of the program does.
+FbError::FbError(const Composed &c, const QString &clientText, int sqlCode,
+                 const QList<long> &gdsCodes, int osError)
+    : std::runtime_error(c.message.toStdString()), m_message(c.message), m_clientText(clientText),
+      m_sqlCode(sqlCode), m_gdsCodes(gdsCodes), m_osError(osError), m_pointsToSettings(c.pointsToSettings)
+{
 }
 
 bool FbError::isForeignKeyViolation() const

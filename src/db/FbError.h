@@ -34,6 +34,15 @@ public:
     bool pointsToSettings() const { return m_pointsToSettings; }
 
 private:
+    struct Composed
+    {
+        QString message;
+        bool pointsToSettings;
+    };
+    static Composed compose(const QString &clientText, const QList<long> &gdsCodes, int osError);
+    FbError(const Composed &c, const QString &clientText, int sqlCode, const QList<long> &gdsCodes,
+            int osError);
+
     QString m_message;
     QString m_clientText;
     int m_sqlCode;

@@ -1,6 +1,9 @@
 #include "export/ExportadorFebraban.h"
 
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
+#include "common/TextoErro.h"
+#include "data/ParametrosMunicipio.h"
 #include "db/FbError.h"
 #include "db/Transaction.h"
 #include "export/GravadorTexto.h"
@@ -10,24 +13,6 @@
 #include <QLocale>
 
 namespace {
-
-// The failure's own text, whichever layer raised it.
-QString textoDoErro(std::exception_ptr erro)
-{
-    try {
-        std::rethrow_exception(erro);
-    } catch (const ConversionError &e) {
-        return e.message();
-    } catch (const ErroArquivo &e) {
-        return e.mensagem();
-    } catch (const FbError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido.");
-    }
-}
 
 // The columns of the movement query, looked up once per run.
 struct Campos
@@ -72,15 +57,12 @@ ExportadorFebraban::ExportadorFebraban(Transaction &tr)
 
 ParcelamentoFebraban ExportadorFebraban::lerParcelamento(Transaction &tr)
 {
-    Query q(tr);
-    q.add(QStringLiteral("select coalesce(ct_vrparcto_simples,0) as valor, coalesce(ct_exerparcto_simples,0) as ano from controle where ct_codigo = :p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    q.open();
     ParcelamentoFebraban p;
-    if (q.eof())
+    const auto parametros = ParametrosMunicipio::ler(tr);
+    if (!parametros)
         return p;   // no parameters row: nothing is an instalment but amounts of 0
-    const Currency valor = q.asCurrency(QStringLiteral("valor"));
-    const int64_t ano = q.asInteger(QStringLiteral("ano"));
+    const Currency valor = parametros->vrParcelamento;
+    const int64_t ano = parametros->exercicioParcelamento.value_or(0);
     p.valor = valor > Currency() ? valor : Currency();
     p.ano = ano >= 1 ? ano : 0;
     return p;
@@ -126,22 +108,33 @@ ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
             arquivo.escreverLinha(registro);
             r.total += m.principal + m.multa + m.juros;
             ++r.registros;
+            if (r.registros == 1)
+                PontosDeTeste::passar("febraban-gravando");
             if (aposRegistro)
                 aposRegistro(r.registros);
         }
         arquivo.escrever(LeiauteFebraban::registroZ(r.registros, r.total));
         arquivo.fechar();
+    } catch (const std::logic_error &) {
+        // A fault of the program (misuse of the database layer) is not a failed export.
+        fecharSemErro();
+        throw;
     } catch (...) {
         const QString erro = textoDoErro(std::current_exception());
-        try {
-            fecharMovimentos();
-        } catch (...) {
-            // The failure above is the one the user hears about.
-        }
+        fecharSemErro();
         throw ErroExportacao(erro);
     }
     fecharMovimentos();
     return r;
+}
+
+void ExportadorFebraban::fecharSemErro()
+{
+    try {
+        fecharMovimentos();
+    } catch (...) {
+        // Already failing: the first failure is the one the user hears about.
+    }
 }
 
 QString ExportadorFebraban::nomeProposto(const QDate &dataContabil)

@@ -74,6 +74,8 @@ public:
     static QString mensagemSucesso(const ResultadoExportacaoFebraban &r);
 
 private:
+    void fecharSemErro();
+
     Transaction m_leitura;
     Query m_q;
 };

@@ -1,4 +1,5 @@
 #include "export/GravadorTexto.h"
+#include "common/PontosDeTeste.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +155,7 @@ void GravadorTexto::fechar()
                     .arg(QDir::toNativeSeparators(m_destino), motivo(errno));
     m_arquivo.close();
 
+    PontosDeTeste::passar("arquivo-renomear");
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(m_arquivo.fileName().toStdU16String()),
                             std::filesystem::path(m_destino.toStdU16String()), ec);

@@ -1,18 +1,19 @@
 #include "export/UExportarFebraban.h"
 
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "common/Dialogos.h"
+#include "common/LimiteTela.h"
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "common/WaitCursor.h"
 #include "export/ExportadorFebraban.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
+#include "widgets/KitJanela.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -93,7 +94,7 @@ TfrmExportarFebraban::TfrmExportarFebraban(QWidget *parent)
     setTabOrder(BtnExportar, BtnFechar);
 
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { escolherData(); });
-    connect(BtnExportar, &QPushButton::clicked, this, &TfrmExportarFebraban::exportar);
+    connect(BtnExportar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { exportar(); }));
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmExportarFebraban::reject);
 }
 
@@ -226,13 +227,9 @@ void TfrmExportarFebraban::executarExportacao()
     ResultadoExportacaoFebraban resultado;
     try {
         WaitCursor espera;
-        QElapsedTimer relogio;
-        resultado = exportador.gravar(arquivo, dados, [&relogio](int64_t) {
-            if (!relogio.isValid() || relogio.elapsed() >= 30) {
-                QCoreApplication::processEvents();
-                relogio.start();
-            }
-        });
+        // Every event, as before: the wait cursor and the modal window keep the user out.
+        LimiteTela tela(QEventLoop::AllEvents);
+        resultado = exportador.gravar(arquivo, dados, [&tela](int64_t) { tela.talvez(); });
     } catch (const ErroExportacao &e) {
         Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
         return;

@@ -1,6 +1,5 @@
 #include "widgets/StatusProgress.h"
 
-#include <QCoreApplication>
 
 StatusProgress::StatusProgress(QWidget *parent)
     : QProgressBar(parent)
@@ -20,8 +19,7 @@ void StatusProgress::iniciar(int maximo)
 void StatusProgress::avancar(int posicao)
 {
     setValue(qBound(minimum(), posicao, maximum()));
-    if (!m_desdeUltima.isValid() || m_desdeUltima.elapsed() >= intervaloMs)
-        atualizarTela();
+    m_tela.talvez();
 }
 
 void StatusProgress::terminar()
@@ -38,6 +36,5 @@ void StatusProgress::zerar()
 
 void StatusProgress::atualizarTela()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_desdeUltima.start();
+    m_tela.agora();
 }

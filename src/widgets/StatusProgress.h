@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "common/LimiteTela.h"
+
 #include <QProgressBar>
 
 // The progress of a long action, meant to fill a status-bar panel
@@ -13,7 +14,7 @@ class StatusProgress : public QProgressBar
 public:
     explicit StatusProgress(QWidget *parent = nullptr);
 
-    static constexpr int intervaloMs = 30;
+    static constexpr int intervaloMs = LimiteTela::intervaloMs;
 
     void iniciar(int maximo);
     void avancar(int posicao);
@@ -25,5 +26,5 @@ public:
 private:
     void atualizarTela();
 
-    QElapsedTimer m_desdeUltima;
+    LimiteTela m_tela;
 };

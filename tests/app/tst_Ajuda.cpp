@@ -1,5 +1,5 @@
 #include "app/USobre.h"
-#include "app/UTeclasAtalho.h"
+#include "widgets/UTeclasAtalho.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/Configuracao.h"
+#include "common/Configuracao.h"
 
 #include <QDir>
 #include <QFile>

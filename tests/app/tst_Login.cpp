@@ -2,7 +2,7 @@
 #include "access/CadastroUsuarios.h"
 #include "access/ControleAcesso.h"
 #include "access/Senha.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
 #include "common/Mensagens.h"

@@ -1,5 +1,5 @@
-#include "app/Sessao.h"
-#include "app/UDM.h"
+#include "data/Sessao.h"
+#include "data/UDM.h"
 #include "app/UPrincipal.h"
 #include "common/Clock.h"
 #include "common/Mensagens.h"
@@ -480,7 +480,6 @@ void tst_Principal::falhaDeConexao()
     DM = &dm;
     {
         TfrmPrincipal principal;
-        QVERIFY(principal.IBQryEmpresa);
         QVERIFY(!principal.conectar(pasta));
         QCOMPARE(dm.BD.databaseName(), banco);
     }

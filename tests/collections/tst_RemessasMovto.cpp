@@ -8,6 +8,7 @@
 #include "widgets/DigitsEdit.h"
 #include "widgets/StatusBarPanels.h"
 
+#include "JanelaTeste.h"
 #include "TestDb.h"
 
 #include <QAction>
@@ -24,6 +25,9 @@
 
 using Botao = QMessageBox::StandardButton;
 using Icone = Mensagens::Icone;
+
+using JanelaTeste::achar;
+using JanelaTeste::conferirCaixa;
 
 namespace {
 
@@ -80,7 +84,7 @@ QString chaves(DataGrid *g)
 
 void clicarTitulo(TfrmRemessasMovto &w, DataGrid *g, int c)
 {
-    w.PageControl1->setCurrentWidget(g);
+    achar<QTabWidget>(w, "PageControl1")->setCurrentWidget(g);
     QHeaderView *h = g->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
@@ -99,12 +103,6 @@ void noDialogo(std::function<void(TfrmAlterarDtContabil &)> acao)
     });
 }
 
-void verificarCaixa(const Mensagens::Caixa &c, const QString &titulo, const QString &texto, Icone icone)
-{
-    QCOMPARE(c.titulo, titulo);
-    QCOMPARE(c.texto, texto);
-    QCOMPARE(c.icone, icone);
-}
 
 } // namespace
 
@@ -152,9 +150,7 @@ void tst_RemessasMovto::init()
 
 void tst_RemessasMovto::mostrar(TfrmRemessasMovto &w)
 {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
 }
 
 void tst_RemessasMovto::estadoInicial()
@@ -166,24 +162,24 @@ void tst_RemessasMovto::estadoInicial()
 
     // Nothing is queried until the first search.
     QVERIFY(w.sqlRemessas().isEmpty());
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 0);
-    QVERIFY(!w.Excluir1->isEnabled());
-    QVERIFY(!w.Alterardatacontbil1->isEnabled());
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 0);
+    QVERIFY(!achar<QAction>(w, "Excluir1")->isEnabled());
+    QVERIFY(!achar<QAction>(w, "Alterardatacontbil1")->isEnabled());
     QCOMPARE(w.windowTitle(), QStringLiteral("Remessas do Movimento"));
-    QCOMPARE(w.DtEdtDataRemessa->text(), QStringLiteral("  /  /    "));
-    QCOMPARE(w.StatusBar1->painelCount(), 2);
-    QCOMPARE(w.StatusBar1->painel(0)->width(), 120);
+    QCOMPARE(achar<DateEdit>(w, "DtEdtDataRemessa")->text(), QStringLiteral("  /  /    "));
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->painelCount(), 2);
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->painel(0)->width(), 120);
 
     // Printing is not settled: the button and both of its entries are inert.
-    QVERIFY(!w.BtnImprimir->isEnabled());
-    QVERIFY(w.BtnImprimir->menu());
-    const QList<QAction *> entradas = w.BtnImprimir->menu()->actions();
+    QVERIFY(!achar<QToolButton>(w, "BtnImprimir")->isEnabled());
+    QVERIFY(achar<QToolButton>(w, "BtnImprimir")->menu());
+    const QList<QAction *> entradas = achar<QToolButton>(w, "BtnImprimir")->menu()->actions();
     QCOMPARE(entradas.size(), 2);
     for (QAction *a : entradas)
         QVERIFY(!a->isEnabled());
 
     // Esc closes the window.
-    QTest::keyClick(w.LblEdtRemessa, Qt::Key_Escape);
+    QTest::keyClick(achar<DigitsEdit>(w, "LblEdtRemessa"), Qt::Key_Escape);
     QVERIFY(!w.isVisible());
 }
 
@@ -232,22 +228,22 @@ void tst_RemessasMovto::filtros()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.LblEdtRemessa->setText(remessa);
-    w.DtEdtDataRemessa->setText(data);
-    w.LblEdtBanco->setText(banco);
-    w.LblEdtQtdRegistros->setText(registros);
-    w.CurrEdtVrTotal->setValue(CurrencyEdit::lerTexto(total));
-    w.BtnConsultar->click();
+    achar<DigitsEdit>(w, "LblEdtRemessa")->setText(remessa);
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setText(data);
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(banco);
+    achar<DigitsEdit>(w, "LblEdtQtdRegistros")->setText(registros);
+    achar<CurrencyEdit>(w, "CurrEdtVrTotal")->setValue(CurrencyEdit::lerTexto(total));
+    achar<QPushButton>(w, "BtnConsultar")->click();
 
     QCOMPARE(w.sqlRemessas(), kSelect + condicoes + kOrdem);
-    QCOMPARE(chaves(w.DBGridRemessa), encontradas);
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), encontradas);
     QVERIFY(Mensagens::registro().isEmpty());
-    QCOMPARE(w.StatusBar1->texto(0),
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0),
              QStringLiteral(" %1 remessa(s)").arg(encontradas.split(u',').size()));
-    QVERIFY(w.StatusBar1->texto(1).isEmpty());
-    QVERIFY(w.Excluir1->isEnabled());
-    QVERIFY(w.Alterardatacontbil1->isEnabled());
-    QCOMPARE(w.focusWidget(), w.DBGridRemessa);
+    QVERIFY(achar<StatusBarPanels>(w, "StatusBar1")->texto(1).isEmpty());
+    QVERIFY(achar<QAction>(w, "Excluir1")->isEnabled());
+    QVERIFY(achar<QAction>(w, "Alterardatacontbil1")->isEnabled());
+    QCOMPARE(w.focusWidget(), achar<DataGrid>(w, "DBGridRemessa"));
 }
 
 void tst_RemessasMovto::nenhumRegistro()
@@ -256,28 +252,28 @@ void tst_RemessasMovto::nenhumRegistro()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
-    QCOMPARE(w.DBGridMovimento->model()->rowCount(), 2);
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->model()->rowCount(), 2);
 
     // The bank is compared as typed: "1" is not "001".
-    w.LblEdtBanco->setText(QStringLiteral("1"));
-    w.PageControl1->setCurrentIndex(1);
-    w.BtnConsultar->click();
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(QStringLiteral("1"));
+    achar<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    achar<QPushButton>(w, "BtnConsultar")->click();
 
     QCOMPARE(Mensagens::registro().size(), 1);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Aviso"),
-                   QStringLiteral("Nenhum registro encontrado."), Icone::Erro);
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 0);
-    QCOMPARE(w.DBGridMovimento->model()->rowCount(), 0);
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Aviso"),
+                   QStringLiteral("Nenhum registro encontrado."), Icone::Erro));
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 0);
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->model()->rowCount(), 0);
     QVERIFY(w.sqlMovimento().isEmpty());
-    QVERIFY(w.StatusBar1->texto(0).isEmpty());
-    QVERIFY(!w.Excluir1->isEnabled());
-    QVERIFY(!w.Alterardatacontbil1->isEnabled());
-    QCOMPARE(w.focusWidget(), w.LblEdtRemessa);
+    QVERIFY(achar<StatusBarPanels>(w, "StatusBar1")->texto(0).isEmpty());
+    QVERIFY(!achar<QAction>(w, "Excluir1")->isEnabled());
+    QVERIFY(!achar<QAction>(w, "Alterardatacontbil1")->isEnabled());
+    QCOMPARE(w.focusWidget(), achar<DigitsEdit>(w, "LblEdtRemessa"));
 
     // A title click on the empty list does nothing.
-    clicarTitulo(w, w.DBGridRemessa, 9);
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), -1);
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridRemessa"), 9);
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), -1);
     QVERIFY(!w.sqlRemessas().contains(QStringLiteral("SR_VRTOTAL")));
 }
 
@@ -301,25 +297,25 @@ void tst_RemessasMovto::dataInvalidaNaConsulta()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 3);
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 3);
 
-    w.DtEdtDataRemessa->setText(data);
-    QCOMPARE(w.DtEdtDataRemessa->text(), data);
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setText(data);
+    QCOMPARE(achar<DateEdit>(w, "DtEdtDataRemessa")->text(), data);
     if (porTitulo)
-        clicarTitulo(w, w.DBGridRemessa, 2);
+        clicarTitulo(w, achar<DataGrid>(w, "DBGridRemessa"), 2);
     else
-        w.BtnConsultar->click();
+        achar<QPushButton>(w, "BtnConsultar")->click();
 
     QCOMPARE(Mensagens::registro().size(), 1);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Atenção"), QStringLiteral("Data inválida."), Icone::Erro);
-    QCOMPARE(w.focusWidget(), w.DtEdtDataRemessa);
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Atenção"), QStringLiteral("Data inválida."), Icone::Erro));
+    QCOMPARE(w.focusWidget(), achar<DateEdit>(w, "DtEdtDataRemessa"));
     // The search stops with the list closed; the menu entries are left as they were.
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 0);
-    QCOMPARE(w.DBGridMovimento->model()->rowCount(), 0);
-    QVERIFY(w.Excluir1->isEnabled());
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 0);
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->model()->rowCount(), 0);
+    QVERIFY(achar<QAction>(w, "Excluir1")->isEnabled());
     // With no current remittance, the entries have nothing to act on.
-    w.Excluir1->trigger();
+    achar<QAction>(w, "Excluir1")->trigger();
     QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_remessa")), 3);
 }
@@ -332,21 +328,21 @@ void tst_RemessasMovto::dataInvalidaAoSairDoCampo()
 
     // Empty and valid dates pass silently.
     for (const QString &texto : {QString(), QStringLiteral("04/03/2024")}) {
-        w.DtEdtDataRemessa->setFocus();
-        w.DtEdtDataRemessa->setText(texto);
-        QTest::keyClick(w.DtEdtDataRemessa, Qt::Key_Tab);
-        QTRY_COMPARE(w.focusWidget(), w.LblEdtBanco);
+        achar<DateEdit>(w, "DtEdtDataRemessa")->setFocus();
+        achar<DateEdit>(w, "DtEdtDataRemessa")->setText(texto);
+        QTest::keyClick(achar<DateEdit>(w, "DtEdtDataRemessa"), Qt::Key_Tab);
+        QTRY_COMPARE(w.focusWidget(), achar<DigitsEdit>(w, "LblEdtBanco"));
         QCoreApplication::processEvents();
         QVERIFY(Mensagens::registro().isEmpty());
     }
 
-    w.DtEdtDataRemessa->setFocus();
-    w.DtEdtDataRemessa->setText(QStringLiteral("31/04/2024"));
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setFocus();
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setText(QStringLiteral("31/04/2024"));
     // Enter moves on like Tab, and leaving the field checks it.
-    QTest::keyClick(w.DtEdtDataRemessa, Qt::Key_Return);
+    QTest::keyClick(achar<DateEdit>(w, "DtEdtDataRemessa"), Qt::Key_Return);
     QTRY_COMPARE(Mensagens::registro().size(), 1);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Atenção"), QStringLiteral("Data inválida."), Icone::Erro);
-    QTRY_COMPARE(w.focusWidget(), w.DtEdtDataRemessa);
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Atenção"), QStringLiteral("Data inválida."), Icone::Erro));
+    QTRY_COMPARE(w.focusWidget(), achar<DateEdit>(w, "DtEdtDataRemessa"));
     QCoreApplication::processEvents();
     QCOMPARE(Mensagens::registro().size(), 1);
 }
@@ -357,7 +353,7 @@ void tst_RemessasMovto::movimentoSegueARemessa()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
+    achar<QPushButton>(w, "BtnConsultar")->click();
 
     QCOMPARE(w.sqlMovimento(),
              QStringLiteral("SELECT sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, "
@@ -365,18 +361,18 @@ void tst_RemessasMovto::movimentoSegueARemessa()
                             "sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss, sc_cnpj, sc_razaosocial\n"
                             "FROM simples_movimento, simples_cadastro WHERE sm_seqremessa = :sr_sequencia "
                             "AND sm_codsimples = sc_codsimples\nORDER BY sm_sequencia"));
-    DataGrid *mov = w.DBGridMovimento;
+    DataGrid *mov = achar<DataGrid>(w, "DBGridMovimento");
     QCOMPARE(chaves(mov), QStringLiteral("1,2"));
     // CNPJ punctuated, month in two digits, money as #,##0.00.
     QCOMPARE(coluna(mov, 1), (QStringList{"44.555.666/0001-72", "11.222.333/0001-81"}));
     QCOMPARE(coluna(mov, 4), (QStringList{"01", "01"}));
     QCOMPARE(coluna(mov, 9), (QStringList{"100,00", "50,00"}));
-    QCOMPARE(coluna(w.DBGridRemessa, 3), (QStringList{"04/03/2024", "04/03/2024", "06/03/2024"}));
+    QCOMPARE(coluna(achar<DataGrid>(w, "DBGridRemessa"), 3), (QStringList{"04/03/2024", "04/03/2024", "06/03/2024"}));
 
-    w.DBGridRemessa->selecionarLinha(2);
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(2);
     QCOMPARE(chaves(mov), QStringLiteral("4,5,6"));
     QCOMPARE(coluna(mov, 4), (QStringList{"02", "02", "12"}));
-    w.DBGridRemessa->selecionarLinha(1);
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(1);
     QCOMPARE(chaves(mov), QStringLiteral("3"));
     QVERIFY(Mensagens::registro().isEmpty());
 }
@@ -387,42 +383,42 @@ void tst_RemessasMovto::ordenarPorTitulo()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
+    achar<QPushButton>(w, "BtnConsultar")->click();
 
-    clicarTitulo(w, w.DBGridRemessa, 9);   // "Valor Total"
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridRemessa"), 9);   // "Valor Total"
     QVERIFY(w.sqlRemessas().endsWith(QStringLiteral("\nORDER BY SR_VRTOTAL")));
-    QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("2,1,3"));
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), 9);
-    QCOMPARE(w.StatusBar1->texto(0), QStringLiteral(" 3 remessa(s)"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("2,1,3"));
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), 9);
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0), QStringLiteral(" 3 remessa(s)"));
     // The movement follows the new first row.
-    QCOMPARE(chaves(w.DBGridMovimento), QStringLiteral("3"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), QStringLiteral("3"));
 
     // The sort keeps the filters as they stand now.
-    w.LblEdtBanco->setText(QStringLiteral("001"));
-    clicarTitulo(w, w.DBGridRemessa, 2);   // "Data"
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(QStringLiteral("001"));
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridRemessa"), 2);   // "Data"
     QCOMPARE(w.sqlRemessas(),
              kSelect + QStringLiteral("WHERE sr_bancoarrec = :p_banco\nORDER BY SR_DTGERACAO"));
-    QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("1,3"));
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), 2);
-    QCOMPARE(w.StatusBar1->texto(0), QStringLiteral(" 2 remessa(s)"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("1,3"));
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), 2);
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0), QStringLiteral(" 2 remessa(s)"));
 
     // Movement: sorted by CNPJ, and the order stays while the selection moves.
-    w.DBGridRemessa->selecionarLinha(1);
-    clicarTitulo(w, w.DBGridMovimento, 1);
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(1);
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridMovimento"), 1);
     QVERIFY(w.sqlMovimento().endsWith(QStringLiteral("\nORDER BY SC_CNPJ")));
-    QCOMPARE(chaves(w.DBGridMovimento), QStringLiteral("4,6,5"));
-    QCOMPARE(w.DBGridMovimento->tituloMarcado(), 1);
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), 2);
-    w.DBGridRemessa->selecionarLinha(0);
-    QCOMPARE(chaves(w.DBGridMovimento), QStringLiteral("2,1"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), QStringLiteral("4,6,5"));
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->tituloMarcado(), 1);
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), 2);
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(0);
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), QStringLiteral("2,1"));
 
     // A new search puts the titles and the order back.
-    w.BtnConsultar->click();
+    achar<QPushButton>(w, "BtnConsultar")->click();
     QVERIFY(w.sqlRemessas().endsWith(kOrdem));
     QVERIFY(w.sqlMovimento().endsWith(QStringLiteral("\nORDER BY sm_sequencia")));
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), -1);
-    QCOMPARE(w.DBGridMovimento->tituloMarcado(), -1);
-    QCOMPARE(chaves(w.DBGridMovimento), QStringLiteral("1,2"));
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), -1);
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->tituloMarcado(), -1);
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), QStringLiteral("1,2"));
     QVERIFY(Mensagens::registro().isEmpty());
 }
 
@@ -432,40 +428,40 @@ void tst_RemessasMovto::limparCampos()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.LblEdtRemessa->setText(QStringLiteral("1"));
-    w.DtEdtDataRemessa->setText(QStringLiteral("04/03/2024"));
-    w.LblEdtBanco->setText(QStringLiteral("001"));
-    w.LblEdtQtdRegistros->setText(QStringLiteral("2"));
-    w.CurrEdtVrTotal->setValue(Currency::fromCents(15000));
-    w.BtnConsultar->click();
-    clicarTitulo(w, w.DBGridRemessa, 0);
-    clicarTitulo(w, w.DBGridMovimento, 0);
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 1);
+    achar<DigitsEdit>(w, "LblEdtRemessa")->setText(QStringLiteral("1"));
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setText(QStringLiteral("04/03/2024"));
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(QStringLiteral("001"));
+    achar<DigitsEdit>(w, "LblEdtQtdRegistros")->setText(QStringLiteral("2"));
+    achar<CurrencyEdit>(w, "CurrEdtVrTotal")->setValue(Currency::fromCents(15000));
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridRemessa"), 0);
+    clicarTitulo(w, achar<DataGrid>(w, "DBGridMovimento"), 0);
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 1);
 
-    w.LblEdtBanco->setFocus();
-    QTest::keyClick(w.LblEdtBanco, Qt::Key_F5);
+    achar<DigitsEdit>(w, "LblEdtBanco")->setFocus();
+    QTest::keyClick(achar<DigitsEdit>(w, "LblEdtBanco"), Qt::Key_F5);
 
-    QVERIFY(w.LblEdtRemessa->text().isEmpty());
-    QCOMPARE(w.DtEdtDataRemessa->text(), QStringLiteral("  /  /    "));
-    QVERIFY(w.LblEdtBanco->text().isEmpty());
-    QVERIFY(w.LblEdtQtdRegistros->text().isEmpty());
-    QVERIFY(w.CurrEdtVrTotal->value().isZero());
-    QCOMPARE(w.DBGridRemessa->model()->rowCount(), 0);
-    QCOMPARE(w.DBGridMovimento->model()->rowCount(), 0);
-    QVERIFY(w.StatusBar1->texto(0).isEmpty());
-    QCOMPARE(w.DBGridRemessa->tituloMarcado(), -1);
-    QCOMPARE(w.DBGridMovimento->tituloMarcado(), -1);
-    QCOMPARE(w.focusWidget(), w.LblEdtRemessa);
+    QVERIFY(achar<DigitsEdit>(w, "LblEdtRemessa")->text().isEmpty());
+    QCOMPARE(achar<DateEdit>(w, "DtEdtDataRemessa")->text(), QStringLiteral("  /  /    "));
+    QVERIFY(achar<DigitsEdit>(w, "LblEdtBanco")->text().isEmpty());
+    QVERIFY(achar<DigitsEdit>(w, "LblEdtQtdRegistros")->text().isEmpty());
+    QVERIFY(achar<CurrencyEdit>(w, "CurrEdtVrTotal")->value().isZero());
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 0);
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->model()->rowCount(), 0);
+    QVERIFY(achar<StatusBarPanels>(w, "StatusBar1")->texto(0).isEmpty());
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->tituloMarcado(), -1);
+    QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->tituloMarcado(), -1);
+    QCOMPARE(w.focusWidget(), achar<DigitsEdit>(w, "LblEdtRemessa"));
     // The menu entries keep their state.
-    QVERIFY(w.Excluir1->isEnabled());
-    QVERIFY(w.Alterardatacontbil1->isEnabled());
+    QVERIFY(achar<QAction>(w, "Excluir1")->isEnabled());
+    QVERIFY(achar<QAction>(w, "Alterardatacontbil1")->isEnabled());
 
     // The toolbar button does the same; an empty search then lists everything again.
-    w.LblEdtBanco->setText(QStringLiteral("104"));
-    w.BtnLimparCampos->click();
-    QVERIFY(w.LblEdtBanco->text().isEmpty());
-    w.BtnConsultar->click();
-    QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("1,2,3"));
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(QStringLiteral("104"));
+    achar<QToolButton>(w, "BtnLimparCampos")->click();
+    QVERIFY(achar<DigitsEdit>(w, "LblEdtBanco")->text().isEmpty());
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("1,2,3"));
     QVERIFY(Mensagens::registro().isEmpty());
 }
 
@@ -510,26 +506,26 @@ void tst_RemessasMovto::excluir()
     }
     TfrmRemessasMovto w;
     mostrar(w);
-    w.LblEdtBanco->setText(banco);
-    w.LblEdtRemessa->setText(remessa);
-    w.BtnConsultar->click();
-    w.DBGridRemessa->selecionarLinha(linha);
-    const int chave = w.DBGridRemessa->model()->index(linha, 0).data().toInt();
+    achar<DigitsEdit>(w, "LblEdtBanco")->setText(banco);
+    achar<DigitsEdit>(w, "LblEdtRemessa")->setText(remessa);
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(linha);
+    const int chave = achar<DataGrid>(w, "DBGridRemessa")->model()->index(linha, 0).data().toInt();
     const int outros = int(db.scalar(QStringLiteral("select count(*) from simples_movimento where sm_seqremessa <> %1").arg(chave)));
 
     Mensagens::programarRespostas({Botao::Yes});
-    w.Excluir1->trigger();
+    achar<QAction>(w, "Excluir1")->trigger();
 
     QCOMPARE(Mensagens::registro().size(), 2);
     const Mensagens::Caixa q = Mensagens::registro().first();
-    verificarCaixa(q, QStringLiteral("Confirmação"), pergunta, Icone::Pergunta);
+    QVERIFY(conferirCaixa(q, QStringLiteral("Confirmação"), pergunta, Icone::Pergunta));
     QCOMPARE(q.botoes, QMessageBox::Yes | QMessageBox::No);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Informação"),
-                   QStringLiteral("Remessa nº %1 excluída com sucesso!").arg(chave), Icone::Informacao);
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Informação"),
+                   QStringLiteral("Remessa nº %1 excluída com sucesso!").arg(chave), Icone::Informacao));
 
-    QCOMPARE(chaves(w.DBGridRemessa), restantes);
-    QCOMPARE(chaves(w.DBGridMovimento), movimentoAtual);
-    QCOMPARE(w.StatusBar1->texto(0),
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), restantes);
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), movimentoAtual);
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0),
              QStringLiteral(" %1 remessa(s)").arg(restantes.isEmpty() ? 0 : restantes.split(u',').size()));
 
     // Committed for good: a rollback now brings nothing back.
@@ -546,14 +542,14 @@ void tst_RemessasMovto::excluirRecusado()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
+    achar<QPushButton>(w, "BtnConsultar")->click();
 
     Mensagens::programarRespostas({Botao::No});
-    w.Excluir1->trigger();
+    achar<QAction>(w, "Excluir1")->trigger();
 
     QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(Mensagens::ultima().titulo, QStringLiteral("Confirmação"));
-    QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("1,2,3"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("1,2,3"));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_remessa")), 3);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_movimento")), 6);
 }
@@ -567,17 +563,17 @@ void tst_RemessasMovto::excluirFalha()
                            "begin exception e_remessa_presa; end"));
     TfrmRemessasMovto w;
     mostrar(w);
-    w.BtnConsultar->click();
-    w.DBGridRemessa->selecionarLinha(2);
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(2);
 
     Mensagens::programarRespostas({Botao::Yes});
-    w.Excluir1->trigger();
+    achar<QAction>(w, "Excluir1")->trigger();
 
     QCOMPARE(Mensagens::registro().size(), 2);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Erro"),
-                   QStringLiteral("Não foi possível excluir a remessa."), Icone::Erro);
-    QCOMPARE(chaves(w.DBGridRemessa), QStringLiteral("1,2,3"));
-    QCOMPARE(chaves(w.DBGridMovimento), QStringLiteral("4,5,6"));
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Erro"),
+                   QStringLiteral("Não foi possível excluir a remessa."), Icone::Erro));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), QStringLiteral("1,2,3"));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), QStringLiteral("4,5,6"));
     // The payments deleted before the failure are back, and a later commit keeps them.
     db.trans().commit();
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from simples_movimento where sm_seqremessa = 3")), 3);
@@ -621,10 +617,10 @@ void tst_RemessasMovto::dialogoConfirmar()
     QCOMPARE(d.findChild<QLabel *>(QStringLiteral("LblVrTotal"))->text(), QStringLiteral("R$ 150,00"));
     QVERIFY(!d.alterou());
 
-    d.DtEdtNovaData->setText(data);
+    achar<DateEdit>(d, "DtEdtNovaData")->setText(data);
     if (resposta != int(Botao::NoButton))
         Mensagens::programarRespostas({Botao(resposta)});
-    d.BtnConfirmar->click();
+    achar<QPushButton>(d, "BtnConfirmar")->click();
 
     QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(Mensagens::ultima().titulo, titulo);
@@ -633,7 +629,7 @@ void tst_RemessasMovto::dialogoConfirmar()
     QCOMPARE(d.alterou(), mudou);
     QCOMPARE(d.isVisible(), !mudou);
     if (!mudou)
-        QCOMPARE(d.focusWidget(), d.DtEdtNovaData);
+        QCOMPARE(d.focusWidget(), achar<DateEdit>(d, "DtEdtNovaData"));
 
     // Committed (retaining): a rollback of the shared transaction keeps it.
     db.trans().rollback();
@@ -653,18 +649,18 @@ void tst_RemessasMovto::dialogoFalha()
     d.show();
     // The remittance went away while the dialog was open.
     db.exec(QStringLiteral("delete from simples_remessa where sr_sequencia = 2"));
-    d.DtEdtNovaData->setText(QStringLiteral("10/03/2024"));
+    achar<DateEdit>(d, "DtEdtNovaData")->setText(QStringLiteral("10/03/2024"));
     Mensagens::programarRespostas({Botao::Yes});
-    d.BtnConfirmar->click();
+    achar<QPushButton>(d, "BtnConfirmar")->click();
 
     QCOMPARE(Mensagens::registro().size(), 2);
-    verificarCaixa(Mensagens::ultima(), QStringLiteral("Erro na alteração"),
-                   QStringLiteral("Não foi possível alterar a data."), Icone::Erro);
+    QVERIFY(conferirCaixa(Mensagens::ultima(), QStringLiteral("Erro na alteração"),
+                   QStringLiteral("Não foi possível alterar a data."), Icone::Erro));
     QVERIFY(d.isVisible());
     QVERIFY(!d.alterou());
 
     // Cancelar closes without a change.
-    d.BtnCancelar->click();
+    achar<QPushButton>(d, "BtnCancelar")->click();
     QVERIFY(!d.isVisible());
     QVERIFY(!d.alterou());
 }
@@ -699,9 +695,9 @@ void tst_RemessasMovto::alterarDataReposiciona()
     povoar(db);
     TfrmRemessasMovto w;
     mostrar(w);
-    w.DtEdtDataRemessa->setText(filtroData);
-    w.BtnConsultar->click();
-    w.DBGridRemessa->selecionarLinha(linha);
+    achar<DateEdit>(w, "DtEdtDataRemessa")->setText(filtroData);
+    achar<QPushButton>(w, "BtnConsultar")->click();
+    achar<DataGrid>(w, "DBGridRemessa")->selecionarLinha(linha);
 
     QString visto;
     noDialogo([&visto](TfrmAlterarDtContabil &d) {
@@ -709,27 +705,27 @@ void tst_RemessasMovto::alterarDataReposiciona()
         for (const char *nome : {"LblRemessa", "LblData", "LblDataContabil", "LblRegistros", "LblVrTotal"})
             valores << d.findChild<QLabel *>(QLatin1String(nome))->text();
         visto = valores.join(u'|');
-        d.DtEdtNovaData->setText(QStringLiteral("10/03/2024"));
+        achar<DateEdit>(d, "DtEdtNovaData")->setText(QStringLiteral("10/03/2024"));
         Mensagens::programarRespostas({Botao::Yes});
-        d.BtnConfirmar->click();
+        achar<QPushButton>(d, "BtnConfirmar")->click();
     });
-    w.Alterardatacontbil1->trigger();
+    achar<QAction>(w, "Alterardatacontbil1")->trigger();
 
     QCOMPARE(visto, cabecalho);
     QCOMPARE(Mensagens::registro().size(), 1);
-    QCOMPARE(chaves(w.DBGridRemessa), lista);
-    QCOMPARE(w.DBGridRemessa->linhaAtual(), linhaAtual);
-    QCOMPARE(chaves(w.DBGridMovimento), movimento);
-    QCOMPARE(w.StatusBar1->texto(0), QStringLiteral(" %1 remessa(s)").arg(lista.split(u',').size()));
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridRemessa")), lista);
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->linhaAtual(), linhaAtual);
+    QCOMPARE(chaves(achar<DataGrid>(w, "DBGridMovimento")), movimento);
+    QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0), QStringLiteral(" %1 remessa(s)").arg(lista.split(u',').size()));
     if (filtroData.isEmpty())
-        QCOMPARE(w.DBGridRemessa->model()->index(linha, 3).data().toString(), QStringLiteral("10/03/2024"));
+        QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->index(linha, 3).data().toString(), QStringLiteral("10/03/2024"));
 
     // Cancelled, the list is not reloaded.
     Mensagens::limparRegistro();
-    noDialogo([](TfrmAlterarDtContabil &d) { QTest::keyClick(d.DtEdtNovaData, Qt::Key_Escape); });
-    w.Alterardatacontbil1->trigger();
+    noDialogo([](TfrmAlterarDtContabil &d) { QTest::keyClick(achar<DateEdit>(d, "DtEdtNovaData"), Qt::Key_Escape); });
+    achar<QAction>(w, "Alterardatacontbil1")->trigger();
     QVERIFY(Mensagens::registro().isEmpty());
-    QCOMPARE(w.DBGridRemessa->linhaAtual(), linhaAtual);
+    QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->linhaAtual(), linhaAtual);
 }
 
 QTEST_MAIN(tst_RemessasMovto)

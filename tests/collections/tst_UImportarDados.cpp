@@ -1,10 +1,12 @@
 #include "RetornoTeste.h"
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "collections/UImportarDados.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
+#include "db/TravaImportacao.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
@@ -17,8 +19,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace RetornoTeste;
+
+using JanelaTeste::achar;
+using JanelaTeste::conferirCaixa;
 
 namespace {
 
@@ -46,9 +52,7 @@ struct Janela
           status(w.findChild<StatusBarPanels *>("SBImportar")),
           progresso(w.findChild<StatusProgress *>("ProgressBar1"))
     {
-        w.show();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w))
+        if (!JanelaTeste::mostrarEEsperar(w))
             qWarning("window not active");
     }
 
@@ -91,14 +95,6 @@ struct Janela
     int64_t movimentos() { return db.scalar("select count(*) from simples_movimento"); }
 };
 
-void confereCaixa(const QString &titulo, const QString &texto, Mensagens::Icone icone)
-{
-    QVERIFY2(!Mensagens::registro().isEmpty(), "no message box");
-    const Mensagens::Caixa c = Mensagens::ultima();
-    QCOMPARE(c.texto, texto);
-    QCOMPARE(c.titulo, titulo);
-    QCOMPARE(c.icone, icone);
-}
 
 }
 
@@ -122,6 +118,7 @@ private slots:
     void segundaVezEhDuplicada();
     void falhaNoMeioNaoGrava();
     void bloqueiaDuranteProcessamento();
+    void mostraEsperaPorOutraImportacao();
 };
 
 void tst_UImportarDados::initTestCase()
@@ -188,7 +185,7 @@ void tst_UImportarDados::caminhoRecusado()
     const QString caminho = conteudo.isEmpty() ? j.db.folder() + "/NAO.RET" : j.gravar("RUIM.RET", conteudo);
     j.digitarCaminho(caminho);
 
-    confereCaixa("Atenção", mensagem, Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Atenção", mensagem, Mensagens::Icone::Erro));
     QCOMPARE(j.memo->lineCount(), 0);
     QCOMPARE(j.paineis(), (QStringList{"", ""}));
     QVERIFY(!j.processar->isEnabled());
@@ -218,7 +215,7 @@ void tst_UImportarDados::carregaPeloDialogo()
 
     // An invalid header date from the dialog: same reset, the path stays.
     j.escolherNoDialogo(j.gravar("DATA.RET", arquivo({}, 0, cabecalho("2024AB01"))));
-    confereCaixa("Atenção", "Formato de arquivo inválido.", Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Atenção", "Formato de arquivo inválido.", Mensagens::Icone::Erro));
     QVERIFY(!j.processar->isEnabled());
     QCOMPARE(j.memo->lineCount(), 0);
     QVERIFY(j.arquivo->text().endsWith("DATA.RET"));
@@ -229,14 +226,14 @@ void tst_UImportarDados::dialogoComContagemInvalida()
     Janela j;
     j.escolherNoDialogo(j.fixture("BRANCO_APOS_TRAILER.RET"));
     // The default error report, with the conversion's own text; Processar was enabled.
-    confereCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro));
     QVERIFY(j.processar->isEnabled());
     QCOMPARE(j.memo->lineCount(), 6);
 
     // Processing fails before anything is written.
     j.data->setText("28/03/2024");
     j.clicarProcessar();
-    confereCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro));
     QCOMPARE(j.remessas(), 0);
     QCOMPARE(j.db.scalar("select count(*) from simples_cadastro"), 0);
 }
@@ -251,7 +248,7 @@ void tst_UImportarDados::dataInvalidaAoSair()
     j.data->setFocus();
     j.data->setText("31/02/2024");
     QTest::keyClick(j.data, Qt::Key_Tab);
-    confereCaixa("Atenção", "Data inválida.", Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Atenção", "Data inválida.", Mensagens::Icone::Erro));
     QCOMPARE(QApplication::focusWidget(), j.data);
 
     j.data->setText("29/02/2024");
@@ -272,10 +269,10 @@ void tst_UImportarDados::processaArquivo()
     QCOMPARE(Mensagens::registro().size(), 2);
     QCOMPARE(Mensagens::registro().first().texto, Confirmacao);
     QCOMPARE(Mensagens::registro().first().titulo, QString("Confirmação"));
-    confereCaixa("Informação",
+    QVERIFY(conferirCaixa("Informação",
                  "Dados importados com sucesso.\r\rArquivo: RET0001.RET\rRemessa nº 1\r"
                  "Registros: 3\rTotal: R$ 1.147,09",
-                 Mensagens::Icone::Informacao);
+                 Mensagens::Icone::Informacao));
     QCOMPARE(j.remessas(), 1);
     QCOMPARE(j.movimentos(), 3);
     QCOMPARE(j.db.scalar("select count(*) from simples_remessa where sr_dtcontabil = '2024-03-28'"), 1);
@@ -314,7 +311,7 @@ void tst_UImportarDados::processamentoRecusado()
     QCOMPARE(Mensagens::registro().size(), mensagem.isEmpty() ? 1 : 2);
     QCOMPARE(Mensagens::registro().first().texto, Confirmacao);
     if (!mensagem.isEmpty()) {
-        confereCaixa(titulo, mensagem, Mensagens::Icone::Erro);
+        QVERIFY(conferirCaixa(titulo, mensagem, Mensagens::Icone::Erro));
         QCOMPARE(QApplication::focusWidget(), j.data);
     }
     QCOMPARE(j.remessas(), 0);
@@ -327,9 +324,9 @@ void tst_UImportarDados::segundaVezEhDuplicada()
     j.data->setText("28/03/2024");
     j.clicarProcessar();
     j.clicarProcessar();
-    confereCaixa("Atenção",
+    QVERIFY(conferirCaixa("Atenção",
                  "Não foi possível efetuar a importação.\rEste arquivo de retorno já foi importado.",
-                 Mensagens::Icone::Erro);
+                 Mensagens::Icone::Erro));
     QCOMPARE(j.progresso->value(), 0);
     QCOMPARE(QApplication::focusWidget(), j.arquivo);
     QCOMPARE(j.remessas(), 1);
@@ -347,7 +344,7 @@ void tst_UImportarDados::falhaNoMeioNaoGrava()
     j.data->setText("28/03/2024");
     j.clicarProcessar();
 
-    confereCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.", Mensagens::Icone::Erro);
+    QVERIFY(conferirCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.", Mensagens::Icone::Erro));
     j.db.trans().commit();
     QCOMPARE(j.remessas(), 0);
     QCOMPARE(j.movimentos(), 0);
@@ -379,6 +376,28 @@ void tst_UImportarDados::bloqueiaDuranteProcessamento()
 
     QTest::keyClick(j.memo, Qt::Key_Escape);   // and closes as usual afterwards
     QVERIFY(!j.w.isVisible());
+}
+
+void tst_UImportarDados::mostraEsperaPorOutraImportacao()
+{
+    Janela j;
+    j.digitarCaminho(j.fixture("RET0001.RET"));
+    j.data->setText("28/03/2024");
+    // Another connection is importing; it finishes a moment after the wait shows.
+    TDM outro;
+    outro.BD.setDatabaseName(j.db.path());
+    outro.BD.open();
+    auto outraImportacao = std::make_unique<TravaImportacao>(outro.Trans);
+    QString mostrado;
+    QTimer::singleShot(300, &j.w, [&] {
+        mostrado = j.status->currentMessage();
+        outraImportacao.reset();
+    });
+    j.clicarProcessar();
+
+    QCOMPARE(mostrado, QString("Aguardando outra importação terminar..."));
+    QCOMPARE(j.status->currentMessage(), QString());
+    QCOMPARE(j.movimentos(), 3);
 }
 
 int main(int argc, char **argv)

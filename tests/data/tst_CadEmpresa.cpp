@@ -1,3 +1,4 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "common/Mensagens.h"
 #include "db/FbError.h"
@@ -17,6 +18,9 @@
 
 using Botao = QMessageBox::StandardButton;
 using Icone = Mensagens::Icone;
+
+using JanelaTeste::achar;
+using JanelaTeste::conferirCaixa;
 
 namespace {
 
@@ -52,20 +56,10 @@ QString textoDoBanco(TestDb &db, const QString &sql)
 class Janela
 {
 public:
-    Janela()
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
+    Janela() { QVERIFY(JanelaTeste::mostrarEEsperar(w)); }
 
     template <class T = QWidget>
-    T *c(const char *nome) const
-    {
-        T *x = w.findChild<T *>(QLatin1String(nome));
-        if (!x)
-            qFatal("no control %s", nome);
-        return x;
-    }
+    T *c(const char *nome) const { return achar<T>(w, QLatin1String(nome)); }
     QToolButton *b(const char *nome) const { return c<QToolButton>(nome); }
 
     // N S A E C, a dash for each disabled one.
@@ -117,13 +111,6 @@ public:
     TfrmCadEmpresas w;
 };
 
-void confereCaixa(const QString &titulo, const QString &texto, Icone icone)
-{
-    const Mensagens::Caixa caixa = Mensagens::ultima();
-    QCOMPARE(caixa.titulo, titulo);
-    QCOMPARE(caixa.texto, texto);
-    QCOMPARE(caixa.icone, icone);
-}
 
 } // namespace
 
@@ -297,7 +284,7 @@ void tst_CadEmpresa::pesquisa()
     QCOMPARE(j.w.sqlLeitura().split(u'\n').last(), c.linha);
 
     if (codigos.isEmpty()) {
-        confereCaixa(QStringLiteral("Informação"), QStringLiteral("Nenhum registro encontrado."), Icone::Erro);
+        QVERIFY(conferirCaixa(QStringLiteral("Informação"), QStringLiteral("Nenhum registro encontrado."), Icone::Erro));
         QCOMPARE(j.painel(), QString());
         QCOMPARE(j.botoes(), QStringLiteral("N----"));
         QCOMPARE(j.navegacao(), QStringLiteral("----"));
@@ -353,7 +340,7 @@ void tst_CadEmpresa::novoESalvar()
     QTest::keyClicks(j.c("LblEdtEndereco"), "rua a, 1");
     QTest::keyClick(&j.w, Qt::Key_F6);
 
-    confereCaixa(QStringLiteral("Informação"), QStringLiteral("Registro incluído com sucesso!"), Icone::Informacao);
+    QVERIFY(conferirCaixa(QStringLiteral("Informação"), QStringLiteral("Registro incluído com sucesso!"), Icone::Informacao));
     // Committed: a rollback now does not take it back.
     db.trans().rollbackRetaining();
     const QString onde = QStringLiteral(" from simples_cadastro where sc_codsimples = %1").arg(esperado);
@@ -381,7 +368,7 @@ void tst_CadEmpresa::salvarSemCnpj()
     j.c<QTabWidget>("PgCtrlEmpresa")->setCurrentIndex(1);
     j.b("BtnSalvar")->click();
 
-    confereCaixa(QStringLiteral("Atenção"), QStringLiteral("É necessário informar o CNPJ da empresa."), Icone::Erro);
+    QVERIFY(conferirCaixa(QStringLiteral("Atenção"), QStringLiteral("É necessário informar o CNPJ da empresa."), Icone::Erro));
     QCOMPARE(db.scalar("select count(*) from simples_cadastro"), 0);
     QCOMPARE(j.c<QTabWidget>("PgCtrlEmpresa")->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), j.c("MskEdtCNPJ"));
@@ -513,7 +500,7 @@ void tst_CadEmpresa::excluir()
         QCOMPARE(caixas.size(), 1);
     } else {
         QCOMPARE(caixas.size(), 2);
-        confereCaixa(QStringLiteral("Atenção"), mensagem, Icone::Erro);
+        QVERIFY(conferirCaixa(QStringLiteral("Atenção"), mensagem, Icone::Erro));
     }
     db.trans().rollbackRetaining();
     QCOMPARE(db.scalar("select count(*) from simples_cadastro"), restantes);
@@ -541,9 +528,9 @@ void tst_CadEmpresa::excluirRecusadoPorOutraRegra()
     QTest::keyClick(&j.w, Qt::Key_F8);
 
     QCOMPARE(Mensagens::registro().size(), 2);
-    confereCaixa(QStringLiteral("Atenção"),
+    QVERIFY(conferirCaixa(QStringLiteral("Atenção"),
                  QStringLiteral("Não é possível excluir esta empresa.\rVerifique se existem movimentações cadastradas."),
-                 Icone::Erro);
+                 Icone::Erro));
     db.trans().commit();
     QCOMPARE(db.scalar("select count(*) from simples_cadastro"), 4);
     QCOMPARE(j.codigo(), QStringLiteral("1"));

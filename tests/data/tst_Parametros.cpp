@@ -1,6 +1,7 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
-#include "app/Sessao.h"
-#include "app/ULogin.h"
+#include "data/Sessao.h"
+#include "common/Encerramento.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "data/UParametros.h"
@@ -93,8 +94,7 @@ private:
 std::unique_ptr<TfrmParametros> tst_Parametros::abrir()
 {
     auto w = std::make_unique<TfrmParametros>();
-    w->show();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    if (!JanelaTeste::mostrarEEsperar(*w))
         qWarning("parameters window not active");
     if (!QTest::qWaitFor([&] { return w->carregado(); }, 5000))
         qWarning("parameters window did not load");

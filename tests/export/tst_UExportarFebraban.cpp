@@ -1,5 +1,6 @@
+#include "JanelaTeste.h"
 #include "TestDb.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "export/UExportarFebraban.h"
@@ -45,8 +46,7 @@ struct Cenario
         sessao().Sigla = QStringLiteral("PMX");
         sessao().CodFebraban = QStringLiteral("1234");
         janela = std::make_unique<TfrmExportarFebraban>();
-        janela->show();
-        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        QVERIFY(JanelaTeste::mostrarEEsperar(*janela));
     }
 
     QString pastaPadrao() const { return db.folder() + QStringLiteral("/padrao"); }

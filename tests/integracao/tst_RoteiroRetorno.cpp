@@ -1,8 +1,9 @@
 // A return file from arrival to export: imported through its window, found in the
 // remittance browser and in the company register, then written as a Febraban file whose
 // records agree with what was imported.
+#include "JanelaTeste.h"
 #include "TestDb.h"
-#include "app/Sessao.h"
+#include "data/Sessao.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
 #include "common/Dialogos.h"
@@ -20,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+using JanelaTeste::achar;
+using JanelaTeste::mostrarEEsperar;
 
 class tst_RoteiroRetorno : public QObject
 {
@@ -43,8 +47,7 @@ void tst_RoteiroRetorno::doArquivoAoFebraban()
 
     {   // The import window.
         TfrmImportarDados w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(mostrarEEsperar(w, false));
         auto *caminho = w.findChild<QLineEdit *>("LblEdtArquivoRetorno");
         caminho->setFocus();
         caminho->setText(arquivo);
@@ -58,18 +61,16 @@ void tst_RoteiroRetorno::doArquivoAoFebraban()
 
     {   // The remittance browser finds it, with its three payments.
         TfrmRemessasMovto w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.DtEdtDataRemessa->setText("28/03/2024");
-        w.BtnConsultar->click();
-        QCOMPARE(w.StatusBar1->texto(0), QString(" 1 remessa(s)"));
-        QCOMPARE(w.DBGridMovimento->model()->rowCount(), 3);
+        QVERIFY(mostrarEEsperar(w, false));
+        achar<DateEdit>(w, "DtEdtDataRemessa")->setText("28/03/2024");
+        achar<QPushButton>(w, "BtnConsultar")->click();
+        QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->texto(0), QString(" 1 remessa(s)"));
+        QCOMPARE(achar<DataGrid>(w, "DBGridMovimento")->model()->rowCount(), 3);
     }
 
     {   // The register holds a company for each CNPJ of the file.
         TfrmCadEmpresas w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(mostrarEEsperar(w, false));
         for (const QString cnpj : {"11222333000181", "99888777000166"}) {
             w.findChild<QComboBox *>("CbBxPesquisarPor")->setCurrentIndex(TfrmCadEmpresas::PorCnpj);
             w.findChild<MaskEdit *>("MskEdtCNPJPesquisa")->setText(cnpj);

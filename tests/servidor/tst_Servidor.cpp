@@ -4,11 +4,16 @@
 #include "collections/ImportadorRetorno.h"
 #include "db/FbError.h"
 #include "db/Query.h"
+#include "db/TravaImportacao.h"
 #include "export/ExportadorFebraban.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 // The program through a Firebird server on loopback, side by side with the embedded engine.
 class tst_Servidor : public QObject
@@ -19,6 +24,8 @@ private slots:
     void init();
     void importacaoEExportacaoComoNoEmbarcado();
     void exportacaoComExclusaoAoMesmoTempo();
+    void importacoesAoMesmoTempo_data();
+    void importacoesAoMesmoTempo();
     void falhasDeConexaoDizemOQueFazer_data();
     void falhasDeConexaoDizemOQueFazer();
 };
@@ -123,6 +130,80 @@ void tst_Servidor::exportacaoComExclusaoAoMesmoTempo()
     q.setSql(QStringLiteral("select count(*) from simples_movimento"));
     q.open();
     QCOMPARE(q.field(0).asInteger(), 400);
+}
+
+void tst_Servidor::importacoesAoMesmoTempo_data()
+{
+    // The remittance number of each file; equal numbers are the same file twice.
+    QTest::addColumn<QList<int>>("remessas");
+    QTest::newRow("duas") << QList<int>{1, 2};
+    QTest::newRow("tres") << QList<int>{1, 2, 3};
+    QTest::newRow("o mesmo arquivo duas vezes") << QList<int>{7, 7};
+}
+
+void tst_Servidor::importacoesAoMesmoTempo()
+{
+    QFETCH(QList<int>, remessas);
+    const QString banco = ServidorTeste::novoBanco(QStringLiteral("concorrentes%1").arg(remessas.size())
+                                                   + QString::number(remessas.first()));
+    QTemporaryDir pasta;
+    GeradorRetorno::Opcoes o;
+    o.detalhes = 300;
+    o.registradas = 40;   // companies new to the register, shared by the files
+
+    // Another import holds the database while the commands start: each of them waits,
+    // saying so, and all go on once it lets go.
+    auto outra = ServidorTeste::conectar(banco);
+    std::optional<TravaImportacao> trava(std::in_place, outra->Trans);
+    QList<QProcess *> processos;
+    for (int i = 0; i < remessas.size(); ++i) {
+        o.nroRemessa = remessas[i];
+        const QString arquivo = pasta.filePath(QStringLiteral("RET%1.TXT").arg(i));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(GeradorRetorno::gerar(o));
+        f.close();
+        auto *p = new QProcess(this);
+        p->start(qEnvironmentVariable("SIMPLES_CLI"),
+                 {"importar-retorno", arquivo, "--data-contabil", "28/03/2024", "--db", banco});
+        processos << p;
+    }
+    QList<QByteArray> erros(processos.size());
+    QElapsedTimer espera;
+    espera.start();
+    for (int i = 0; i < processos.size(); ++i) {
+        while (!erros[i].contains("Aguardando outra importação terminar...") && espera.elapsed() < 30000) {
+            processos[i]->waitForReadyRead(200);
+            erros[i] += processos[i]->readAllStandardError();
+        }
+        QVERIFY2(erros[i].contains("Aguardando outra importação terminar..."), erros[i].constData());
+    }
+    trava.reset();
+
+    QList<int> status;
+    for (int i = 0; i < processos.size(); ++i) {
+        QVERIFY(processos[i]->waitForFinished(120000));
+        erros[i] += processos[i]->readAllStandardError();
+        status << processos[i]->exitCode();
+        delete processos[i];
+    }
+    Query q(outra->Trans);
+    q.setSql(QStringLiteral("select count(*), min(sr_sequencia), max(sr_sequencia) from simples_remessa"));
+    q.open();
+    const int esperadas = int(QSet<int>(remessas.begin(), remessas.end()).size());
+    QCOMPARE(q.field(0).asInteger(), esperadas);
+    QCOMPARE(q.field(2).asInteger() - q.field(1).asInteger() + 1, esperadas);
+    Query m(outra->Trans);
+    m.setSql(QStringLiteral("select count(*), count(distinct sm_sequencia) from simples_movimento"));
+    m.open();
+    QCOMPARE(m.field(0).asInteger(), esperadas * o.detalhes);
+    QCOMPARE(m.field(1).asInteger(), esperadas * o.detalhes);
+    // Each file that repeats another is refused after the wait, as already imported.
+    for (int i = 0; i < status.size(); ++i) {
+        if (status[i] != 0)
+            QVERIFY2(erros[i].contains("Este arquivo de retorno já foi importado."), erros[i].constData());
+    }
+    QCOMPARE(int(status.count(0)), esperadas);
 }
 
 void tst_Servidor::falhasDeConexaoDizemOQueFazer_data()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UDM.h"
+#include "data/UDM.h"
 #include "db/Query.h"
 
 #include <QString>

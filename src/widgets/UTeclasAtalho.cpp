@@ -1,4 +1,4 @@
-#include "app/UTeclasAtalho.h"
+#include "widgets/UTeclasAtalho.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

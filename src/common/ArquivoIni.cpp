@@ -1,4 +1,4 @@
-#include "app/ArquivoIni.h"
+#include "common/ArquivoIni.h"
 
 #include "common/TextCodec.h"
 

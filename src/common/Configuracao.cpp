@@ -1,6 +1,6 @@
-#include "app/Configuracao.h"
+#include "common/Configuracao.h"
 
-#include "app/ArquivoIni.h"
+#include "common/ArquivoIni.h"
 
 #include <QCoreApplication>
 #include <QDir>

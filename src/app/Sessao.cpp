@@ -1,7 +1,0 @@
-#include "app/Sessao.h"
-
-Sessao &sessao()
-{
-    static Sessao s;
-    return s;
-}

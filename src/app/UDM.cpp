@@ -1,3 +1,0 @@
-#include "app/UDM.h"
-
-TDM *DM = nullptr;

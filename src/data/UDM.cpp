@@ -1,0 +1,3 @@
+#include "data/UDM.h"
+
+TDM *DM = nullptr;
