@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "db/FbError.h"
+#include "db/InsercaoEmLote.h"
 
 #include <QTest>
 
@@ -22,6 +23,7 @@ private slots:
     void missingDatabaseCarriesClientText();
     void preparedStatementRunsManyTimes();
     void fetchAllAndCaseInsensitiveFields();
+    void batchedInsertEqualsSingleInserts();
 };
 
 void tst_Database::commitRetainingKeepsOpenQueries()
@@ -247,6 +249,42 @@ void tst_Database::fetchAllAndCaseInsensitiveFields()
     m.setSql("select max(sc_codsimples) from simples_cadastro");
     m.open();
     QVERIFY(m.isNull("max"));
+}
+
+void tst_Database::batchedInsertEqualsSingleInserts()
+{
+    TestDb db;
+    using T = InsercaoEmLote::Tipo;
+    // Two full batches of four and a rest of two; every type, NULLs and WIN1252 text.
+    InsercaoEmLote lote(db.trans(), "simples_remessa",
+                        {{"sr_sequencia", T::Inteiro}, {"sr_dtgeracao", T::Data},
+                         {"sr_bancoarrec", T::Texto, 3}, {"sr_vrtotal", T::Moeda}, {"sr_nroremessa", T::Inteiro}},
+                        4);
+    for (int i = 1; i <= 10; ++i) {
+        lote.setInteger(0, i);
+        lote.setDate(1, i % 3 ? QDate(2024, 3, i) : QDate());
+        lote.setText(2, i == 5 ? QString("Ç€") : QString::number(i));
+        lote.setCurrency(3, Currency::fromCents(i * 1234567));
+        if (i % 2)
+            lote.setInteger(4, 100 + i);   // even rows leave it NULL
+        lote.adicionar();
+    }
+    QCOMPARE(db.scalar("select count(*) from simples_remessa"), 8);   // the rest waits
+    lote.descarregar();
+    db.trans().commit();
+
+    Query q(db.trans());
+    q.setSql("select * from simples_remessa order by sr_sequencia");
+    const RowSet rows = q.fetchAll();
+    QCOMPARE(rows.rowCount(), 10);
+    for (int i = 1; i <= 10; ++i) {
+        const int r = i - 1;
+        QCOMPARE(rows.value(r, "sr_sequencia").asInteger(), i);
+        QCOMPARE(rows.value(r, "sr_dtgeracao").asDate(), i % 3 ? QDate(2024, 3, i) : QDate());
+        QCOMPARE(rows.value(r, "sr_bancoarrec").asString(), i == 5 ? QString("Ç€") : QString::number(i));
+        QCOMPARE(rows.value(r, "sr_vrtotal").asCurrency(), Currency::fromCents(i * 1234567));
+        QCOMPARE(rows.value(r, "sr_nroremessa").isNull(), i % 2 == 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
