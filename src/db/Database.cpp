@@ -14,16 +14,24 @@ using namespace Firebird;
 
 namespace {
 
+
 bool isLocalPath(const QString &name)
 {
     // "host:path" names a server; "C:\..." is a Windows drive, still a server name here.
     return !name.contains(QLatin1Char(':'));
 }
 
-IXpbBuilder *connectionParameters(const QString &user, const QString &password)
+IXpbBuilder *connectionParameters(const QString &name, const QString &user, const QString &password)
 {
     IXpbBuilder *dpb = Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(Fb::st(), isc_dpb_lc_ctype, "WIN1252");
+    // The embedded engine checks no password, but it would still open the machine's
+    // shared security database (where a Firebird server is installed) for its user
+    // mappings, and two programs with engines of their own then hold each other up.
+    // The database itself serves as its own security database instead.
+    if (isLocalPath(name))
+        dpb->insertString(Fb::st(), isc_dpb_config,
+                          (QStringLiteral("SecurityDatabase = ") + name).toUtf8().constData());
     if (!user.isEmpty())
         dpb->insertString(Fb::st(), isc_dpb_user_name, user.toUtf8().constData());
     if (!password.isEmpty())
@@ -66,7 +74,7 @@ void Database::open()
         return;
     PastaTrava::preparar();
     Fb::guard([&] {
-        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        IXpbBuilder *dpb = connectionParameters(m_name, m_user, m_password);
         const QByteArray name = QFile::encodeName(m_name);
         m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
                                                       dpb->getBufferLength(Fb::st()),
@@ -83,7 +91,7 @@ void Database::create(Escrita escrita)
         throw DbMisuse(QStringLiteral("O arquivo '%1' já existe.").arg(m_name));
     PastaTrava::preparar();
     Fb::guard([&] {
-        IXpbBuilder *dpb = connectionParameters(m_user, m_password);
+        IXpbBuilder *dpb = connectionParameters(m_name, m_user, m_password);
         dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);
         dpb->insertInt(Fb::st(), isc_dpb_page_size, 8192);
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
