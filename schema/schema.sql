@@ -147,3 +147,12 @@ create generator gen_parcsn_remessa;
 create generator gen_parcsn_registros;
 create generator gen_parcsn_debitos;
 create generator gen_parcsn_pagamentos;
+
+-- The writing imports take turns on this row (see TravaImportacao): they read keys as
+-- MAX + 1 and would clash if two ran at once against a server.
+create table simples_trava (
+  st_nome   varchar(20) not null,
+  st_desde  timestamp,
+  constraint pk_simples_trava primary key (st_nome)
+);
+insert into simples_trava (st_nome) values ('IMPORTACAO');

@@ -304,21 +304,25 @@ bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
     DM->BD.setPassword(banco.senha);
 
     QString erro;
+    // The hint about simples.ini only where the name, user or password is the likely
+    // cause: a database in use by another program is not mended there.
+    bool configuracao = true;
     try {
         DM->BD.open();
         DM->Trans.start();
         return true;
     } catch (const FbError &e) {
         erro = textoDoErro(e);
+        configuracao = e.pointsToSettings() || e.message() == e.clientText();
     }
-    Mensagens::mostrar(this, QStringLiteral("Atenção"),
-                       QStringLiteral("Não foi possível conectar ao banco de dados.\r\r"
-                                      "Ocorreu o seguinte erro:\r")
-                           + erro + QStringLiteral("\r") + QStringLiteral("\r")
-                           + QStringLiteral("Verifique as configurações do banco de dados no "
-                                            "arquivo 'SIMPLES.INI' localizado na pasta do "
-                                            "aplicativo."),
-                       Mensagens::Icone::Erro, QMessageBox::Ok);
+    QString texto = QStringLiteral("Não foi possível conectar ao banco de dados.\r\r"
+                                   "Ocorreu o seguinte erro:\r") + erro;
+    if (configuracao)
+        texto += QStringLiteral("\r") + QStringLiteral("\r")
+                 + QStringLiteral("Verifique as configurações do banco de dados no "
+                                  "arquivo 'SIMPLES.INI' localizado na pasta do aplicativo.");
+    Mensagens::mostrar(this, QStringLiteral("Atenção"), texto, Mensagens::Icone::Erro,
+                       QMessageBox::Ok);
     return false;
 }
 

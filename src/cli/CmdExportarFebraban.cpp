@@ -81,7 +81,7 @@ int cmdExportarFebraban(CliContexto &c)
                    + QStringLiteral(" existe nesta pasta.\rUse --sobrescrever para substituí-lo."));
             return 1;
         }
-        QFile::remove(saida);   // a failure shows up when the file is created
+        // The old file stays until the new one is complete and takes its place.
     }
 
     try {

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "collections/ImportadorRetorno.h"
 #include "common/U_Funcoes.h"
+#include "db/TravaImportacao.h"
 
 #include <stdexcept>
 
@@ -37,7 +38,12 @@ int cmdImportarRetorno(CliContexto &c)
     }
 
     TDM &dm = c.banco();
-    const ResultadoRetorno r = ImportadorRetorno::importar(linhas, dataContabil, dm.Trans);
+    bool avisou = false;
+    const ResultadoRetorno r = ImportadorRetorno::importar(linhas, dataContabil, dm.Trans, {}, [&] {
+        if (!avisou)
+            c.erro(TravaImportacao::MensagemAguardando);
+        avisou = true;
+    });
     if (r.duplicado) {
         c.erro(TextosRetorno::JaImportado);
         return 1;

@@ -1,8 +1,11 @@
 #include "collections/ImportadorRetorno.h"
+#include "collections/GravadorMovimentos.h"
 #include "common/Moeda.h"
+#include "common/PontosDeTeste.h"
 #include "data/ChaveSequencial.h"
 #include "data/Empresas.h"
 #include "data/UnidadeDeTrabalho.h"
+#include "db/TravaImportacao.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -92,8 +95,7 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
     int sequencia = int(proximaChave(tr, QStringLiteral("simples_movimento"), QStringLiteral("sm_sequencia")));
 
     CadastroPorCnpj empresas(tr);
-    Query q(tr);
-    ImportadorRetorno::prepararMovimento(q, remessa);
+    GravadorMovimentos movimentos(tr, remessa, GravadorMovimentos::viaServidor(tr));
 
     if (progresso)
         progresso(0, n);
@@ -105,11 +107,14 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
         if (k >= c.detalhes.size())
             throw ConversionError(QStringLiteral("'' não é um valor inteiro válido."));
         const DetalheRetorno &d = c.detalhes[k];
-        ImportadorRetorno::inserirMovimento(q, sequencia, empresas.codigo(d.cnpj), d);
+        movimentos.inserir(sequencia, empresas.codigo(d.cnpj), d);
+        if (k + 1 == (n + 1) / 2)
+            PontosDeTeste::passar("retorno-gravando");
         if (progresso)
             progresso(k + 1, n);
         ++sequencia;
     }
+    movimentos.concluir();
     return empresas.novas();
 }
 
@@ -118,7 +123,7 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
 namespace ImportadorRetorno {
 
 ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Transaction &tr,
-                        const Progresso &progresso)
+                        const Progresso &progresso, const std::function<void()> &aguardando)
 {
     if (!dataContabil.isValid())
         throw ConversionError(TextosRetorno::DataInvalida);
@@ -129,6 +134,8 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
 
     ResultadoRetorno r;
     r.registros = n;
+    // Held until this function returns, after the commit or the rollback.
+    const TravaImportacao trava(tr, aguardando);
     const bool duplicado = jaImportado(tr, c, n, s);
     r.total = c.total.obter();
     if (duplicado) {
@@ -139,18 +146,20 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     UnidadeDeTrabalho escrita(tr, UnidadeDeTrabalho::Fim::Commit);
     r.remessa = inserirRemessa(tr, c, n, s, dataContabil);
     r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
+    PontosDeTeste::passar("retorno-commit");
     escrita.concluir();
     return r;
 }
 
 ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil, Transaction &tr,
-                          const Progresso &progresso)
+                          const Progresso &progresso, const std::function<void()> &aguardando)
 {
-    ResultadoRetorno r = gravar(RetornoParser::ler(linhas), dataContabil, tr, progresso);
+    ResultadoRetorno r = gravar(RetornoParser::ler(linhas), dataContabil, tr, progresso, aguardando);
     if (!linhas.caminho().isEmpty())
         r.arquivo = QFileInfo(linhas.caminho()).fileName();
     if (!r.duplicado && !linhas.caminho().isEmpty()) {
         // A failed rename leaves the file as it was; the import stands.
+        PontosDeTeste::passar("retorno-renomear");
         const QString novo = caminhoImportado(linhas.caminho(), r.remessa);
         if (QFile::rename(linhas.caminho(), novo))
             r.renomeadoPara = novo;

@@ -45,12 +45,15 @@ using Progresso = std::function<void(int atual, int total)>;
 
 // Parses the lines and writes them; renames the file of a committed import.
 // Throws ConversionError or FbError (after the rollback) when the import fails.
+// While another import holds the database, aguardando is called about once a second
+// (TravaImportacao); ErroTrava after the longest wait.
 ResultadoRetorno importar(const LinhasArquivo &linhas, const QDate &dataContabil, Transaction &tr,
-                          const Progresso &progresso = {});
+                          const Progresso &progresso = {}, const std::function<void()> &aguardando = {});
 
 // The database step alone, on parsed content; it neither renames nor names a file.
 ResultadoRetorno gravar(const ConteudoRetorno &conteudo, const QDate &dataContabil,
-                        Transaction &tr, const Progresso &progresso = {});
+                        Transaction &tr, const Progresso &progresso = {},
+                        const std::function<void()> &aguardando = {});
 
 // The movement insert, prepared once per run for the given remittance, and one row of it
 // (the benchmark's bare loop uses the same statement).

@@ -151,6 +151,21 @@ ErroDetalhe lerDetalhe(QByteArrayView l, DetalheRetorno &d)
     return e;
 }
 
+// A company is stored by its CNPJ and later exported digit by digit: anything but
+// 14 digits would be stored and break every later export of its date.
+QString conferirCnpj(QByteArrayView b, int linha)
+{
+    if (soDigitos(b, 14))
+        return {};
+    QByteArray visivel = b.toByteArray();
+    for (char &c : visivel)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return QStringLiteral("Linha %1 do arquivo: CNPJ inválido '%2'; o CNPJ deve ter 14 dígitos.")
+        .arg(linha)
+        .arg(texto(visivel));
+}
+
 }
 
 namespace RetornoParser {
@@ -193,6 +208,8 @@ ConteudoRetorno ler(const LinhasArquivo &linhas)
         const int indice = k + 1;   // 0-based line index
         DetalheRetorno d;
         ErroDetalhe e = lerDetalhe(linhas.bytes(indice), d);
+        if (e.mensagem.isEmpty())
+            e.mensagem = conferirCnpj(campo(linhas.bytes(indice), DetCnpj), indice + 1);
         r.detalhes.append(std::move(d));
         if (!e.mensagem.isEmpty()) {
             e.linha = indice + 1;

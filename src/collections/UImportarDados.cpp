@@ -1,4 +1,5 @@
 #include "collections/UImportarDados.h"
+#include "db/TravaImportacao.h"
 
 #include "data/Sessao.h"
 #include "data/UDM.h"
@@ -233,12 +234,21 @@ void TfrmImportarDados::processar()
     m_processando = true;
     ResultadoRetorno r;
     try {
-        r = ImportadorRetorno::importar(m_linhas, dataContabil, DM->Trans, [this](int i, int n) {
-            if (i == 0)
-                ProgressBar1->iniciar(n);
-            else
-                ProgressBar1->avancar(i);
-        });
+        r = ImportadorRetorno::importar(
+            m_linhas, dataContabil, DM->Trans,
+            [this](int i, int n) {
+                if (i == 0) {
+                    SBImportar->clearMessage();
+                    ProgressBar1->iniciar(n);
+                } else {
+                    ProgressBar1->avancar(i);
+                }
+            },
+            [this] {
+                // Another import holds the database: say so while waiting for it.
+                SBImportar->showMessage(TravaImportacao::MensagemAguardando);
+                QCoreApplication::processEvents();
+            });
     } catch (...) {
         // Nothing was imported: the bar must not show a part done.
         ProgressBar1->zerar();
@@ -259,6 +269,7 @@ void TfrmImportarDados::processar()
 
 void TfrmImportarDados::encerrarProcessamento()
 {
+    SBImportar->clearMessage();
     QCoreApplication::processEvents();
     m_processando = false;
 }

@@ -2,6 +2,7 @@
 #include "common/TextCodec.h"
 #include "db/Fb.h"
 #include "db/FbError.h"
+#include "db/PastaTrava.h"
 #include "db/Transaction.h"
 
 #include <QDir>
@@ -14,17 +15,6 @@ using namespace Firebird;
 
 namespace {
 
-// The embedded engine keeps its lock files in a shared folder; another user's folder
-// there is not writable, so each user gets one of their own.
-void prepareLockFolder()
-{
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "user"));
-    const QString dir = QDir::tempPath() + "/firebird-" + user;
-    QDir().mkpath(dir);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
-}
 
 bool isLocalPath(const QString &name)
 {
@@ -32,10 +22,17 @@ bool isLocalPath(const QString &name)
     return !name.contains(QLatin1Char(':'));
 }
 
-Fb::XpbBuilder connectionParameters(const QString &user, const QString &password)
+Fb::XpbBuilder connectionParameters(const QString &name, const QString &user, const QString &password)
 {
     Fb::XpbBuilder dpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(Fb::st(), isc_dpb_lc_ctype, "WIN1252");
+    // The embedded engine checks no password, but it would still open the machine's
+    // shared security database (where a Firebird server is installed) for its user
+    // mappings, and two programs with engines of their own then hold each other up.
+    // The database itself serves as its own security database instead.
+    if (isLocalPath(name))
+        dpb->insertString(Fb::st(), isc_dpb_config,
+                          (QStringLiteral("SecurityDatabase = ") + name).toUtf8().constData());
     if (!user.isEmpty())
         dpb->insertString(Fb::st(), isc_dpb_user_name, user.toUtf8().constData());
     if (!password.isEmpty())
@@ -76,9 +73,9 @@ void Database::open()
 {
     if (m_attachment)
         return;
-    prepareLockFolder();
+    PastaTrava::preparar();
     Fb::guard([&] {
-        const Fb::XpbBuilder dpb = connectionParameters(m_user, m_password);
+        const Fb::XpbBuilder dpb = connectionParameters(m_name, m_user, m_password);
         const QByteArray name = QFile::encodeName(m_name);
         m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
                                                       dpb->getBufferLength(Fb::st()),
@@ -92,9 +89,9 @@ void Database::create(Escrita escrita)
         throw DbMisuse(QStringLiteral("O banco de dados já está aberto."));
     if (isLocalPath(m_name) && QFileInfo::exists(m_name))
         throw DbMisuse(QStringLiteral("O arquivo '%1' já existe.").arg(m_name));
-    prepareLockFolder();
+    PastaTrava::preparar();
     Fb::guard([&] {
-        const Fb::XpbBuilder dpb = connectionParameters(m_user, m_password);
+        const Fb::XpbBuilder dpb = connectionParameters(m_name, m_user, m_password);
         dpb->insertInt(Fb::st(), isc_dpb_sql_dialect, 3);
         dpb->insertInt(Fb::st(), isc_dpb_page_size, 8192);
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");

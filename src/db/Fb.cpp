@@ -40,14 +40,28 @@ void raise(const IStatus *status)
     char buffer[4096];
     util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus *>(status));
     const ISC_STATUS *errors = status->getErrors();
-    const long gds = (errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
     const int sqlCode = int(isc_sqlcode(errors));
+    // Every code of the vector, and the system's error number where one is given.
+    QList<long> codes;
+    int osError = 0;
+    for (const ISC_STATUS *p = errors; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        if (kind == isc_arg_gds)
+            codes << long(*p);
+        else if (kind == isc_arg_unix && osError == 0)
+            osError = int(*p);
+        ++p;
+    }
     // The client's own words: UTF-8 from the system, or our WIN1252 text quoted back.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(QByteArray(buffer));
     if (utf8.hasError())
         text = TextCodec::decode(QByteArray(buffer));
-    throw FbError(text, sqlCode, gds);
+    throw FbError(text, sqlCode, codes, osError);
 }
 
 void raiseTruncation(unsigned expected, unsigned actual)
@@ -60,14 +74,4 @@ void raiseTruncation(unsigned expected, unsigned actual)
     raise(status.get());
 }
 
-}
-
-bool FbError::isForeignKeyViolation() const
-{
-    return m_gdsCode == isc_foreign_key;
-}
-
-bool FbError::isUniqueViolation() const
-{
-    return m_gdsCode == isc_unique_key_violation || m_gdsCode == isc_no_dup;
 }

@@ -7,7 +7,7 @@
 
 using namespace Firebird;
 
-Transaction::Transaction(Database &db) : m_db(db) {}
+Transaction::Transaction(Database &db, Tipo tipo) : m_db(db), m_tipo(tipo) {}
 
 Transaction::~Transaction()
 {
@@ -24,10 +24,18 @@ void Transaction::start()
         return;
     Fb::guard([&] {
         const Fb::XpbBuilder tpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::TPB, nullptr, 0));
-        tpb->insertTag(Fb::st(), isc_tpb_read_committed);
-        tpb->insertTag(Fb::st(), isc_tpb_rec_version);
-        tpb->insertTag(Fb::st(), isc_tpb_wait);
-        tpb->insertTag(Fb::st(), isc_tpb_write);
+        if (m_tipo == Tipo::Leitura) {
+            tpb->insertTag(Fb::st(), isc_tpb_concurrency);
+            tpb->insertTag(Fb::st(), isc_tpb_wait);
+            tpb->insertTag(Fb::st(), isc_tpb_read);
+        } else {
+            tpb->insertTag(Fb::st(), isc_tpb_read_committed);
+            tpb->insertTag(Fb::st(), isc_tpb_rec_version);
+            tpb->insertTag(Fb::st(), isc_tpb_wait);
+            tpb->insertTag(Fb::st(), isc_tpb_write);
+        }
+        if (m_espera > 0)
+            tpb->insertInt(Fb::st(), isc_tpb_lock_timeout, m_espera);
         m_handle = m_db.attachment()->startTransaction(Fb::st(), tpb->getBufferLength(Fb::st()),
                                                        tpb->getBuffer(Fb::st()));
     });

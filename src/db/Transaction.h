@@ -14,7 +14,14 @@ class Query;
 class Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    enum class Tipo {
+        Compartilhada,   // read committed, record versions, write, wait
+        Leitura          // read-only snapshot: one consistent picture for a long read
+    };
+    explicit Transaction(Database &db, Tipo tipo = Tipo::Compartilhada);
+    // A wait for a row held by another transaction fails after this many seconds
+    // (0: waits as long as it takes). Takes effect when the transaction next starts.
+    void setEsperaMaxima(int segundos) { m_espera = segundos; }
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -38,6 +45,8 @@ private:
     void closeQueries();
 
     Database &m_db;
+    Tipo m_tipo;
+    int m_espera = 0;
     Firebird::ITransaction *m_handle = nullptr;
     QList<Query *> m_queries;
 };

@@ -1,6 +1,7 @@
 #include "export/ExportadorFebraban.h"
 
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
 #include "common/TextoErro.h"
 #include "data/ParametrosMunicipio.h"
 #include "db/FbError.h"
@@ -49,7 +50,10 @@ struct Campos
 
 }
 
-ExportadorFebraban::ExportadorFebraban(Transaction &tr) : m_q(tr) {}
+ExportadorFebraban::ExportadorFebraban(Transaction &tr)
+    : m_leitura(tr.database(), Transaction::Tipo::Leitura), m_q(m_leitura)
+{
+}
 
 ParcelamentoFebraban ExportadorFebraban::lerParcelamento(Transaction &tr)
 {
@@ -81,6 +85,7 @@ bool ExportadorFebraban::abrirMovimentos(const QDate &dataContabil)
 void ExportadorFebraban::fecharMovimentos()
 {
     m_q.close();
+    m_leitura.rollback();   // nothing was written; the snapshot ends
 }
 
 ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
@@ -103,6 +108,8 @@ ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
             arquivo.escreverLinha(registro);
             r.total += m.principal + m.multa + m.juros;
             ++r.registros;
+            if (r.registros == 1)
+                PontosDeTeste::passar("febraban-gravando");
             if (aposRegistro)
                 aposRegistro(r.registros);
         }
@@ -117,14 +124,14 @@ ResultadoExportacaoFebraban ExportadorFebraban::gravar(const QString &caminho,
         fecharSemErro();
         throw ErroExportacao(erro);
     }
-    m_q.close();
+    fecharMovimentos();
     return r;
 }
 
 void ExportadorFebraban::fecharSemErro()
 {
     try {
-        m_q.close();
+        fecharMovimentos();
     } catch (...) {
         // Already failing: the first failure is the one the user hears about.
     }

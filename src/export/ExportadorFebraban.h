@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "export/LeiauteFebraban.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <stdexcept>
 
-class Transaction;
 
 // What one run writes besides the movements: the chosen date and bank, the session's
 // abbreviation and Febraban code, and the instalment values of the parameters row.
@@ -42,10 +42,13 @@ private:
 
 // The Febraban export without windows: the window and simples-cli ask their questions
 // around it. The movements of the date are opened first (an empty date stops there)
-// and streamed into the file afterwards.
+// and streamed into the file afterwards, all in a read-only snapshot of its own: what
+// other connections commit meanwhile (a remittance deleted, another imported) does not
+// reach a file being written, which stays one consistent picture.
 class ExportadorFebraban
 {
 public:
+    // The snapshot is taken on tr's database.
     explicit ExportadorFebraban(Transaction &tr);
 
     static ParcelamentoFebraban lerParcelamento(Transaction &tr);
@@ -73,5 +76,6 @@ public:
 private:
     void fecharSemErro();
 
+    Transaction m_leitura;
     Query m_q;
 };

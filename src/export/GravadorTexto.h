@@ -18,8 +18,11 @@ private:
 };
 
 // A file of lines written through a buffer of its own; the lines come already in the
-// file's code page. Creating it replaces what was there; whatever was written stays on
-// disk when the object goes away.
+// file's code page. The lines go to a temporary file beside the target, which replaces
+// the target only when the file is closed (after being flushed to disk): a killed run
+// or a power loss never leaves a cut file under the target's name nor loses the file
+// that was there. Closing after a handled failure still puts the whole records written
+// so far under the target's name.
 class GravadorTexto
 {
 public:
@@ -30,13 +33,19 @@ public:
 
     void escrever(const QByteArray &bytes);
     void escreverLinha(const QByteArray &bytes);   // followed by CR LF
-    // Writes out the buffer and closes the file; throws ErroArquivo on failure.
+    // Writes out the buffer, flushes to disk and puts the file under the target's name;
+    // throws ErroArquivo on failure.
     void fechar();
+
+    // The temporary file's name, beside the target.
+    static QString caminhoTemporario(const QString &caminho);
 
 private:
     void descarregar();
 
+    QString m_destino;
     QFile m_arquivo;
     QByteArray m_buffer;
     qsizetype m_limite;
+    qint64 m_gravados = 0;   // bytes of whole records already in the file
 };

@@ -221,7 +221,7 @@ void TfrmExportarFebraban::executarExportacao()
             exportador.fecharMovimentos();
             return;
         }
-        QFile::remove(arquivo);   // a failure shows up when the file is created
+        // The old file stays until the new one is complete and takes its place.
     }
 
     ResultadoExportacaoFebraban resultado;

@@ -54,7 +54,8 @@ void tst_Aplicacao::relatorioPadrao_data()
         << std::function<void()>([] {
                throw FbError(QString::fromUtf8("violation of FOREIGN KEY constraint \"FK_SM\" ação"), -530, 335544466);
            })
-        << QString::fromUtf8("violation of FOREIGN KEY constraint \"FK_SM\" ação");
+        << QString::fromUtf8("O registro está ligado a outros registros e não pode ser alterado nem excluído.\r"
+                             "violation of FOREIGN KEY constraint \"FK_SM\" ação");
     QTest::newRow("conversao")
         << std::function<void()>([] { throw ConversionError(QString::fromUtf8("'ABC' não é um valor inteiro válido.")); })
         << QString::fromUtf8("'ABC' não é um valor inteiro válido.");

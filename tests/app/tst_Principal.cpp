@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -454,11 +456,20 @@ void tst_Principal::falhaDeConexao_data()
     // "@P@" stands for the executable's folder.
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("banco");
+    // The hint about simples.ini, and the sentence that says what to do.
+    QTest::addColumn<bool>("dica");
+    QTest::addColumn<QString>("frase");
 
-    QTest::newRow("sem simples.ini: o padrao") << QByteArray() << "@P@TRIBUS.FDB";
+    QTest::newRow("sem simples.ini: o padrao") << QByteArray() << "@P@TRIBUS.FDB" << true
+        << "O arquivo do banco de dados não foi encontrado.\r";
     QTest::newRow("caminho inexistente")
-        << QByteArray("[Banco]\nSimples=@P@nao-existe.fdb\n") << "@P@nao-existe.fdb";
-    QTest::newRow("valor vazio") << QByteArray("[Banco]\nSimples=\n") << "";
+        << QByteArray("[Banco]\nSimples=@P@nao-existe.fdb\n") << "@P@nao-existe.fdb" << true
+        << "O arquivo do banco de dados não foi encontrado.\r";
+    QTest::newRow("valor vazio") << QByteArray("[Banco]\nSimples=\n") << "" << true << "";
+    // Held by another program: simples.ini is not the place to mend that.
+    QTest::newRow("em uso por outro programa")
+        << QByteArray("[Banco]\nSimples=@P@em-uso.fdb\n") << "@P@em-uso.fdb" << false
+        << "O banco de dados está em uso por outro programa neste computador.";
 }
 
 void tst_Principal::falhaDeConexao()
@@ -473,7 +484,34 @@ void tst_Principal::falhaDeConexao()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(ini).replace("@P@", pasta.toUtf8()));
     }
+    QFETCH(bool, dica);
+    QFETCH(QString, frase);
     banco.replace(QStringLiteral("@P@"), pasta);
+
+    // Another program (Firebird's own isql) holds the database open.
+    QProcess outro;
+    if (banco.endsWith(QLatin1String("em-uso.fdb"))) {
+        {
+            Database novo;
+            novo.setDatabaseName(banco);
+            novo.create(Database::Escrita::Assincrona);
+        }
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        QDir(dir.path()).mkdir(QStringLiteral("trava"));
+        ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), dir.filePath(QStringLiteral("trava")));
+        outro.setProcessEnvironment(ambiente);
+        outro.start(QStringLiteral("isql-fb"), {banco});
+        QVERIFY2(outro.waitForStarted(), "isql-fb is missing");
+        outro.write("select 'PRONTO' from rdb$database;\n");
+        QByteArray saida;
+        QElapsedTimer espera;
+        espera.start();
+        while (!saida.contains("PRONTO") && espera.elapsed() < 10000) {
+            outro.waitForReadyRead(200);
+            saida += outro.readAllStandardOutput();
+        }
+        QVERIFY2(saida.contains("PRONTO"), saida.constData());
+    }
 
     m_janela.reset();
     TDM dm;
@@ -492,10 +530,13 @@ void tst_Principal::falhaDeConexao()
     QCOMPARE(caixa.botoes, QMessageBox::StandardButtons(QMessageBox::Ok));
     const QString inicio = QStringLiteral("Não foi possível conectar ao banco de dados.\r\r"
                                           "Ocorreu o seguinte erro:\r");
-    const QString fim = QStringLiteral("\r\rVerifique as configurações do banco de dados no arquivo "
-                                       "'SIMPLES.INI' localizado na pasta do aplicativo.");
-    QVERIFY2(caixa.texto.startsWith(inicio), qPrintable(caixa.texto));
+    const QString fim = dica ? QStringLiteral("\r\rVerifique as configurações do banco de dados no arquivo "
+                                              "'SIMPLES.INI' localizado na pasta do aplicativo.")
+                             : QString();
+    outro.close();
+    QVERIFY2(caixa.texto.startsWith(inicio + frase), qPrintable(caixa.texto));
     QVERIFY2(caixa.texto.endsWith(fim), qPrintable(caixa.texto));
+    QVERIFY2(dica || !caixa.texto.contains(QLatin1String("SIMPLES.INI")), qPrintable(caixa.texto));
     const QString doCliente = caixa.texto.mid(inicio.size(), caixa.texto.size() - inicio.size() - fim.size());
     QVERIFY(!doCliente.trimmed().isEmpty());
     // The client names the file it could not open.

@@ -2,6 +2,9 @@
 #include "TestDb.h"
 #include "collections/ImportadorRetorno.h"
 #include "db/FbError.h"
+#include "db/TravaImportacao.h"
+
+#include <optional>
 
 #include <QFile>
 #include <QTest>
@@ -78,6 +81,8 @@ private slots:
     void nomeRenomeado_data();
     void nomeRenomeado();
     void renomeiaSemExtensao();
+    void esperaOutraImportacao();
+    void desisteDepoisDaEsperaMaxima();
 };
 
 void tst_ImportadorRetorno::importaArquivo()
@@ -343,6 +348,45 @@ void tst_ImportadorRetorno::renomeiaSemExtensao()
     QCOMPARE(r.arquivo, QString("ARQUIVO"));
     QCOMPARE(r.renomeadoPara, db.folder() + "/ARQUIVO_R1");
     QVERIFY(QFile::exists(r.renomeadoPara));
+}
+
+void tst_ImportadorRetorno::esperaOutraImportacao()
+{
+    TestDb db;
+    // Another connection is importing: it holds the lock until it lets go.
+    TDM outro;
+    outro.BD.setDatabaseName(db.path());
+    outro.BD.open();
+    std::optional<TravaImportacao> outraImportacao(std::in_place, outro.Trans);
+
+    int avisos = 0;
+    const ResultadoRetorno r = ImportadorRetorno::importar(
+        LinhasArquivo(arquivo({detalhe()}, 100)), contabil, db.trans(), {}, [&] {
+            ++avisos;
+            outraImportacao.reset();
+        });
+    QCOMPARE(avisos, 1);
+    QVERIFY(!r.duplicado);
+    QCOMPARE(db.scalar("select count(*) from simples_movimento"), 1);
+}
+
+void tst_ImportadorRetorno::desisteDepoisDaEsperaMaxima()
+{
+    TestDb db;
+    TDM outro;
+    outro.BD.setDatabaseName(db.path());
+    outro.BD.open();
+    const TravaImportacao outraImportacao(outro.Trans);
+    int avisos = 0;
+    try {
+        TravaImportacao trava(db.trans(), [&] { ++avisos; }, 2);
+        QFAIL("two imports at once");
+    } catch (const ErroTrava &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Outra importação está em andamento neste banco de dados há mais de 2 segundos.\r"
+                                "Nada foi importado; tente de novo quando ela terminar."));
+    }
+    QVERIFY(avisos >= 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportadorRetorno)

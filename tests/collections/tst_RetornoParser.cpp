@@ -111,6 +111,16 @@ void tst_RetornoParser::falhasDeConversao_data()
     d.arrec = "20241315";
     d.principal = "00000000000001,00";
     QTest::newRow("valor antes da data") << detalhe(d) << "'00000000000001,00' não é um valor inteiro válido." << true;
+    // A CNPJ that is not 14 digits would be stored and break every later export.
+    d = {};
+    d.cnpj = "1122233300018A";
+    QTest::newRow("letra no CNPJ") << detalhe(d) << "Linha 3 do arquivo: CNPJ inválido '1122233300018A'; o CNPJ deve ter 14 dígitos." << false;
+    d = {};
+    d.cnpj = QByteArray("112223\0\0" "000181", 14);
+    QTest::newRow("NUL no CNPJ") << detalhe(d) << "Linha 3 do arquivo: CNPJ inválido '112223??000181'; o CNPJ deve ter 14 dígitos." << false;
+    d = {};
+    d.cnpj = "1122233300018 ";
+    QTest::newRow("CNPJ curto") << detalhe(d) << "Linha 3 do arquivo: CNPJ inválido '1122233300018 '; o CNPJ deve ter 14 dígitos." << false;
 }
 
 void tst_RetornoParser::falhasDeConversao()

@@ -6,6 +6,7 @@
 #include "collections/UImportarDados.h"
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
+#include "db/TravaImportacao.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace RetornoTeste;
 
@@ -116,6 +118,7 @@ private slots:
     void segundaVezEhDuplicada();
     void falhaNoMeioNaoGrava();
     void bloqueiaDuranteProcessamento();
+    void mostraEsperaPorOutraImportacao();
 };
 
 void tst_UImportarDados::initTestCase()
@@ -378,6 +381,28 @@ void tst_UImportarDados::bloqueiaDuranteProcessamento()
 
     QTest::keyClick(j.memo, Qt::Key_Escape);   // and closes as usual afterwards
     QVERIFY(!j.w.isVisible());
+}
+
+void tst_UImportarDados::mostraEsperaPorOutraImportacao()
+{
+    Janela j;
+    j.digitarCaminho(j.fixture("RET0001.RET"));
+    j.data->setText("28/03/2024");
+    // Another connection is importing; it finishes a moment after the wait shows.
+    TDM outro;
+    outro.BD.setDatabaseName(j.db.path());
+    outro.BD.open();
+    auto outraImportacao = std::make_unique<TravaImportacao>(outro.Trans);
+    QString mostrado;
+    QTimer::singleShot(300, &j.w, [&] {
+        mostrado = j.status->currentMessage();
+        outraImportacao.reset();
+    });
+    j.clicarProcessar();
+
+    QCOMPARE(mostrado, QString("Aguardando outra importação terminar..."));
+    QCOMPARE(j.status->currentMessage(), QString());
+    QCOMPARE(j.movimentos(), 3);
 }
 
 int main(int argc, char **argv)

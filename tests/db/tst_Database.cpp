@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "db/FbError.h"
+#include "db/InsercaoEmLote.h"
 
 #include <QTest>
 
@@ -31,6 +32,7 @@ private slots:
     void overlongTextIsRefusedNotCut();
     void droppedTransactionRollsBack();
     void scriptTextArrivesInWin1252();
+    void batchedInsertEqualsSingleInserts();
 };
 
 void tst_Database::commitRetainingKeepsOpenQueries()
@@ -196,6 +198,10 @@ void tst_Database::refusedStatementCarriesClientText()
     } catch (const FbError &e) {
         QVERIFY2(e.message().contains("PK_SIMPLES_CADASTRO"), qPrintable(e.message()));
         QVERIFY(e.isUniqueViolation());
+        // What to do, in Portuguese, then the client's own text.
+        QVERIFY2(e.message().startsWith("Já existe um registro com esta chave."), qPrintable(e.message()));
+        QVERIFY(e.message().endsWith("\r" + e.clientText()));
+        QVERIFY(!e.pointsToSettings());
     }
 
     Query bad(db.trans());
@@ -213,6 +219,8 @@ void tst_Database::missingDatabaseCarriesClientText()
         QFAIL("opened a missing database");
     } catch (const FbError &e) {
         QVERIFY2(e.message().contains("nao-existe.fdb"), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith("O arquivo do banco de dados não foi encontrado.\r"), qPrintable(e.message()));
+        QVERIFY(e.pointsToSettings());
     }
 }
 
@@ -404,6 +412,42 @@ void tst_Database::scriptTextArrivesInWin1252()
     r.open();
     QCOMPARE(r.asString("co_nome"), QString("Ação"));
     QCOMPARE(r.asInteger("bytes"), 4);
+}
+
+void tst_Database::batchedInsertEqualsSingleInserts()
+{
+    TestDb db;
+    using T = InsercaoEmLote::Tipo;
+    // Two full batches of four and a rest of two; every type, NULLs and WIN1252 text.
+    InsercaoEmLote lote(db.trans(), "simples_remessa",
+                        {{"sr_sequencia", T::Inteiro}, {"sr_dtgeracao", T::Data},
+                         {"sr_bancoarrec", T::Texto, 3}, {"sr_vrtotal", T::Moeda}, {"sr_nroremessa", T::Inteiro}},
+                        4);
+    for (int i = 1; i <= 10; ++i) {
+        lote.setInteger(0, i);
+        lote.setDate(1, i % 3 ? QDate(2024, 3, i) : QDate());
+        lote.setText(2, i == 5 ? QString("Ç€") : QString::number(i));
+        lote.setCurrency(3, Currency::fromCents(i * 1234567));
+        if (i % 2)
+            lote.setInteger(4, 100 + i);   // even rows leave it NULL
+        lote.adicionar();
+    }
+    QCOMPARE(db.scalar("select count(*) from simples_remessa"), 8);   // the rest waits
+    lote.descarregar();
+    db.trans().commit();
+
+    Query q(db.trans());
+    q.setSql("select * from simples_remessa order by sr_sequencia");
+    const RowSet rows = q.fetchAll();
+    QCOMPARE(rows.rowCount(), 10);
+    for (int i = 1; i <= 10; ++i) {
+        const int r = i - 1;
+        QCOMPARE(rows.value(r, "sr_sequencia").asInteger(), i);
+        QCOMPARE(rows.value(r, "sr_dtgeracao").asDate(), i % 3 ? QDate(2024, 3, i) : QDate());
+        QCOMPARE(rows.value(r, "sr_bancoarrec").asString(), i == 5 ? QString("Ç€") : QString::number(i));
+        QCOMPARE(rows.value(r, "sr_vrtotal").asCurrency(), Currency::fromCents(i * 1234567));
+        QCOMPARE(rows.value(r, "sr_nroremessa").isNull(), i % 2 == 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

@@ -3,7 +3,11 @@
 #include "common/U_Funcoes.h"
 #include "export/ExportadorFebraban.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QTest>
 
 // Positions below are the 1-based positions of the record layout.
@@ -82,6 +86,9 @@ private slots:
     void cliRecusaEntradas_data();
     void cliRecusaEntradas();
     void cliNaoSobrescreveSemPedir();
+    void umRetratoSoDoBanco();
+    void anteriorSoESubstituidoPeloCompleto();
+    void falhaDeGravacaoDizOMotivo();
 };
 
 // The detail record writes its numbers without building texts; they must come out as
@@ -368,6 +375,93 @@ void tst_ExportadorFebraban::cliNaoSobrescreveSemPedir()
     QCOMPARE(s.codigo, 0);
     QCOMPARE(conteudo(caminho).left(1), QByteArray("A"));
     QCOMPARE(conteudo(caminho).size(), 3 * 150 + 2 * 2);
+}
+
+void tst_ExportadorFebraban::umRetratoSoDoBanco()
+{
+    TestDb db;
+    db.exec("insert into controle (ct_codigo, ct_cod_febraban) values (1, '1234')");
+    cadastraBase(db);
+    for (int i = 1; i <= 6; ++i)
+        insereMovimento(db, i, 1, i <= 3 ? 1 : 3, "'2009-03-02', '2009-02-20', 1, 2009, 1, 0, 0, 1");
+
+    DadosExportacaoFebraban dados;
+    dados.dataContabil = QDate(2009, 3, 5);
+    dados.banco = QStringLiteral("001");
+    dados.codFebraban = QStringLiteral("1234");
+    ExportadorFebraban exportador(db.trans());
+    QVERIFY(exportador.abrirMovimentos(dados.dataContabil));
+    const QString caminho = db.folder() + QStringLiteral("/f.txt");
+    // A remittance deleted and a payment added by others while the file is written.
+    const ResultadoExportacaoFebraban r = exportador.gravar(caminho, dados, [&](int64_t n) {
+        if (n == 1) {
+            db.exec("delete from simples_remessa where sr_sequencia = 3");
+            insereMovimento(db, 7, 2, 1, "'2009-03-02', '2009-02-20', 1, 2009, 1, 0, 0, 1");
+            db.trans().commit();
+        }
+    });
+    QCOMPARE(r.registros, 6);
+    const QList<QByteArray> linhas = conteudo(caminho).split('\n');
+    QCOMPARE(linhas.size(), 8);
+    QCOMPARE(linhas.last().left(7), QByteArray("Z000008"));
+    QCOMPARE(db.scalar("select count(*) from simples_movimento"), 4);
+}
+
+void tst_ExportadorFebraban::anteriorSoESubstituidoPeloCompleto()
+{
+    TestDb db;
+    cadastraBase(db);
+    for (int i = 1; i <= 3; ++i)
+        insereMovimento(db, i, 1, 1, "'2009-03-02', '2009-02-20', 1, 2009, 1, 0, 0, 1");
+    const QString caminho = db.folder() + QStringLiteral("/f.txt");
+    gravaArquivo(caminho, "anterior");
+
+    DadosExportacaoFebraban dados;
+    dados.dataContabil = QDate(2009, 3, 5);
+    dados.codFebraban = QStringLiteral("1234");
+    ExportadorFebraban exportador(db.trans());
+    QVERIFY(exportador.abrirMovimentos(dados.dataContabil));
+    // The old file stays whole while the new one is written.
+    bool intacto = true;
+    exportador.gravar(caminho, dados, [&](int64_t) { intacto = intacto && conteudo(caminho) == "anterior"; });
+    QVERIFY(intacto);
+    QCOMPARE(conteudo(caminho).size(), 5 * 150 + 4 * 2);
+    // Nothing is left beside it.
+    QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden).filter("f.txt"), QStringList{"f.txt"});
+}
+
+void tst_ExportadorFebraban::falhaDeGravacaoDizOMotivo()
+{
+    TestDb db;
+    cadastraBase(db);
+    for (int i = 1; i <= 3; ++i)
+        insereMovimento(db, i, 1, 1, "'2009-03-02', '2009-02-20', 1, 2009, 1, 0, 0, 1");
+    DadosExportacaoFebraban dados;
+    dados.dataContabil = QDate(2009, 3, 5);
+    dados.codFebraban = QStringLiteral("1234");
+    ExportadorFebraban exportador(db.trans());
+    QVERIFY(exportador.abrirMovimentos(dados.dataContabil));
+    const QString caminho = db.folder() + QStringLiteral("/f.txt");
+
+    // The file may not grow past 200 bytes: the records cannot all be written.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit antes;
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = 200;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    QString mensagem;
+    try {
+        exportador.gravar(caminho, dados);
+    } catch (const ErroExportacao &e) {
+        mensagem = e.mensagem();
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    QVERIFY2(mensagem.startsWith(QStringLiteral("Erro ao gravar o arquivo \"%1\": o arquivo passou do "
+                                                "tamanho máximo permitido.").arg(caminho)),
+             qPrintable(mensagem));
+    // No record cut in the middle under the file's name.
+    QCOMPARE(conteudo(caminho).size() % 152, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ExportadorFebraban)

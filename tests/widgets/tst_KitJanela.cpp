@@ -121,7 +121,9 @@ void tst_KitJanela::fronteiraMostraRecusaDoBanco()
         throw FbError(QStringLiteral("violation of FOREIGN KEY constraint"), -530, 335544466);
     })();
     QCOMPARE(Mensagens::registro().size(), 1);
-    QVERIFY(JanelaTeste::conferirCaixa("Simples Nacional", "violation of FOREIGN KEY constraint",
+    QVERIFY(JanelaTeste::conferirCaixa("Simples Nacional",
+                                       "O registro está ligado a outros registros e não pode ser alterado nem "
+                                       "excluído.\rviolation of FOREIGN KEY constraint",
                                        Mensagens::Icone::Erro));
 }
 
@@ -156,7 +158,10 @@ void tst_KitJanela::textoMoeda()
 void tst_KitJanela::textoDoErro()
 {
     QCOMPARE(::textoDoErro(FbError(QStringLiteral("lock conflict on no wait transaction"), -901, 335544345)),
-             QStringLiteral("lock conflict on no wait transaction"));
+             QStringLiteral("O registro está em uso por outro usuário ou programa. Aguarde alguns instantes e "
+                            "repita a operação.\rlock conflict on no wait transaction"));
+    QCOMPARE(::textoDoErro(FbError(QStringLiteral("Dynamic SQL Error"), -104, 335544569)),
+             QStringLiteral("Dynamic SQL Error"));
     QCOMPARE(::textoDoErro(ConversionError(QStringLiteral("'ABC' não é um valor inteiro válido."))),
              QStringLiteral("'ABC' não é um valor inteiro válido."));
     QCOMPARE(::textoDoErro(std::make_exception_ptr(42)), QStringLiteral("Erro desconhecido."));

@@ -1,0 +1,102 @@
+// bench_servidor [DETALHES] [--registradas K] [--repeticoes R]
+//
+// The same generated return file (by default 300,000 detail lines, about 2% of them paid
+// by companies never registered) imported through the import core twice: into a fresh
+// embedded database and into a fresh database of a Firebird server. Prints both times
+// and their ratio (the target: the server at most twice the embedded time). The server
+// comes from SIMPLES_SERVIDOR (host) and SIMPLES_SERVIDOR_PASTA (a folder it writes),
+// with ISC_USER / ISC_PASSWORD; scripts/servidor-teste --executar starts one on loopback:
+//
+//     scripts/servidor-teste --executar build/bench_servidor 300000
+#include "gerador_retorno.h"
+
+#include "data/UDM.h"
+#include "collections/ImportadorRetorno.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TDM> bancoNovo(const QString &nome, int registradas)
+{
+    auto dm = std::make_unique<TDM>();
+    dm->BD.setDatabaseName(nome);
+    // Without waiting for the disk on every page, on both sides: what is compared is the
+    // road to the database, not the disk.
+    dm->BD.create(Database::Escrita::Assincrona);
+    Schema::createApplicationObjects(dm->BD);
+    Schema::createDevelopmentTables(dm->BD);
+    Query q(dm->Trans);
+    q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
+    for (int i = 0; i < registradas; ++i) {
+        q.setInteger(QStringLiteral("c"), i + 1);
+        q.setText(QStringLiteral("n"), QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)));
+        q.exec();
+    }
+    dm->Trans.commit();
+    return dm;
+}
+
+double importar(const QString &banco, const LinhasArquivo &linhas, int registradas, int n)
+{
+    auto dm = bancoNovo(banco, registradas);
+    QElapsedTimer t;
+    t.start();
+    const ResultadoRetorno r = ImportadorRetorno::importar(linhas, QDate(2024, 3, 28), dm->Trans);
+    const double s = t.elapsed() / 1000.0;
+    if (r.duplicado || r.registros != n) {
+        std::fprintf(stderr, "importação inesperada\n");
+        std::exit(1);
+    }
+    return s;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int n = 300000;
+    int registradas = 10000;
+    int repeticoes = 1;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--registradas") && i + 1 < a.size())
+            registradas = a[++i].toInt();
+        else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
+            repeticoes = qMax(1, a[++i].toInt());
+        else
+            n = a[i].toInt();
+    }
+    const QString host = qEnvironmentVariable("SIMPLES_SERVIDOR");
+    const QString pastaServidor = qEnvironmentVariable("SIMPLES_SERVIDOR_PASTA");
+    if (host.isEmpty() || pastaServidor.isEmpty()) {
+        std::fprintf(stderr, "SIMPLES_SERVIDOR e SIMPLES_SERVIDOR_PASTA não definidos "
+                             "(use scripts/servidor-teste --executar).\n");
+        return 2;
+    }
+
+    GeradorRetorno::Opcoes o;
+    o.detalhes = n;
+    o.registradas = registradas;
+    o.semente = quint32(n);
+    const LinhasArquivo linhas(GeradorRetorno::gerar(o));
+
+    QTemporaryDir local;
+    double embarcado = 1e9, servidor = 1e9;
+    for (int rep = 0; rep < repeticoes; ++rep) {
+        embarcado = qMin(embarcado, importar(local.filePath(QStringLiteral("e%1.fdb").arg(rep)), linhas, registradas, n));
+        servidor = qMin(servidor, importar(host + u':' + pastaServidor + QStringLiteral("/s%1.fdb").arg(rep),
+                                           linhas, registradas, n));
+    }
+    std::printf("%-9s %12s %12s %7s\n", "detalhes", "embarcado s", "servidor s", "razao");
+    std::printf("%-9d %12.2f %12.2f %7.2f\n", n, embarcado, servidor, servidor / embarcado);
+    return 0;
+}
