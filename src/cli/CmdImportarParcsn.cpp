@@ -2,6 +2,7 @@
 #include "parcsn/ImportadorParcsn.h"
 
 #include "common/ConversionError.h"
+#include "db/TravaImportacao.h"
 
 #include <QFileInfo>
 
@@ -33,15 +34,27 @@ int cmdImportarParcsn(CliContexto &c)
         return 0;   // a file without a second line holds nothing to import
 
     TDM &dm = c.banco();
-    const int vezes = ImportadorParcsn::vezesProcessado(dm.Trans, *cab);
-    if (vezes > 0 && !c.temOpcao(QStringLiteral("sim"))) {
+    const bool sim = c.temOpcao(QStringLiteral("sim"));
+    const auto recusar = [&](int vezes) {
         c.erro(QStringLiteral("ESTE ARQUIVO JÁ FOI PROCESSADO %1 VEZ(ES).\rUse --sim para processá-lo de novo.")
                    .arg(vezes));
         return 1;
-    }
+    };
+    const int vezes = ImportadorParcsn::vezesProcessado(dm.Trans, *cab);
+    if (vezes > 0 && !sim)
+        return recusar(vezes);
+    bool avisou = false;
     const ResultadoParcsn r = ImportadorParcsn::importar(
         linhas, *cab, dm.Trans, {},
-        [&](const ErroLinhaParcsn &e) { c.erro(TextosParcsn::erroNaLinha(e.mensagem, e.linha)); });
+        [&](const ErroLinhaParcsn &e) { c.erro(TextosParcsn::erroNaLinha(e.mensagem, e.linha)); },
+        [&] {
+            if (!avisou)
+                c.erro(TravaImportacao::MensagemAguardando);
+            avisou = true;
+        },
+        sim ? -1 : 0);
+    if (r.processadoEntretanto)   // the same period went in while this one waited
+        return recusar(r.vezes);
     c.mensagem(TextosParcsn::sucesso(r.planosDePedidos));
     return r.erros.isEmpty() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "data/ParametrosMunicipio.h"
+#include "db/TravaImportacao.h"
 #include "pgdas/ImportadorPgdas.h"
 
 #include <stdexcept>
@@ -33,8 +34,13 @@ int cmdImportarPgdas(CliContexto &c)
         return 1;
     }
     const QString municipio = parametros->codMunicipio;
+    bool avisou = false;
     try {
-        const ResultadoPgdas r = ImportadorPgdas::importar(linhas, municipio, dm.Trans);
+        const ResultadoPgdas r = ImportadorPgdas::importar(linhas, municipio, dm.Trans, {}, [&] {
+            if (!avisou)
+                c.erro(TravaImportacao::MensagemAguardando);
+            avisou = true;
+        });
         if (r.duplicado) {
             c.erro(TextosPgdas::JaProcessado);
             return 1;

@@ -5,6 +5,7 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/TravaImportacao.h"
 #include "parcsn/CamposParcsn.h"
 
 #include <QFileInfo>
@@ -274,13 +275,24 @@ int vezesProcessado(Transaction &tr, const CabecalhoParcsn &cab)
 }
 
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
-                         const Progresso &progresso, const FalhaLinha &falha)
+                         const Progresso &progresso, const FalhaLinha &falha,
+                         const std::function<void()> &aguardando, int vezesVistas)
 {
+    // Held to the end, over every line's commit: the lock has a transaction of its own.
+    const TravaImportacao trava(tr, aguardando);
+    ResultadoParcsn r;
+    if (vezesVistas >= 0) {
+        r.vezes = vezesProcessado(tr, cab);
+        if (r.vezes != vezesVistas) {
+            r.processadoEntretanto = true;
+            return r;
+        }
+    }
+
     const int total = linhas.count();
     if (progresso)
         progresso(0, total);
 
-    ResultadoParcsn r;
     r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
     Gravacao g(tr);
 

@@ -66,6 +66,9 @@ struct ResultadoParcsn
     int novosParc = 0;           // stored in pr_novosparc
     int planosDePedidos = 0;     // plan rows created from record-1 lines
     QVector<ErroLinhaParcsn> erros;
+    // The period was processed again while this import waited its turn: nothing stored.
+    bool processadoEntretanto = false;
+    int vezes = 0;               // the period's remittances, then
 };
 
 // Imports a PARCSN file line by line, each stored line committed on its own (the
@@ -88,7 +91,12 @@ using FalhaLinha = std::function<void(const ErroLinhaParcsn &erro)>;
 // Stores the remittance and then every line but the last (read ahead: the last line
 // is never interpreted). Throws (FbError, std::exception) only for failures outside
 // one line; what was committed stays.
+// It first waits its turn on the database (TravaImportacao: aguardando about once a
+// second, ErroTrava after the longest wait) and holds it to the end. vezesVistas is the
+// count of vezesProcessado the user agreed to (-1: any); when another import of the
+// period ended meanwhile, nothing is stored and the result carries the new count.
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
-                         const Progresso &progresso = {}, const FalhaLinha &falha = {});
+                         const Progresso &progresso = {}, const FalhaLinha &falha = {},
+                         const std::function<void()> &aguardando = {}, int vezesVistas = -1);
 
 }

@@ -6,6 +6,7 @@
 #include "common/Mensagens.h"
 #include "common/WaitCursor.h"
 #include "db/FbError.h"
+#include "db/TravaImportacao.h"
 #include "parcsn/ImportadorParcsn.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
@@ -167,52 +168,79 @@ void TfrmImportarDadosParctos::processar()
         return;
     }
 
+    int vezes = 0;
     try {
-        const int vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
-        if (vezes > 0) {
-            if (Mensagens::mostrar(this, QStringLiteral("ATENÇÃO"), TextosParcsn::jaProcessado(vezes),
-                                   Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
-                                   QMessageBox::No)
-                != QMessageBox::Yes)
-                return;
-        } else if (!Mensagens::confirmar(this, TextosParcsn::Confirmacao)) {
+        vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
+        if (!confirmarProcessamento(vezes))
             return;
-        }
     } catch (const std::exception &e) {
         relatarErro(this, e);
         return;
     }
-    importar(linhas, *cab);
+    // The same period may have gone in while this import waited its turn: ask again.
+    while (const std::optional<int> outra = importar(linhas, *cab, vezes)) {
+        vezes = *outra;
+        if (!confirmarProcessamento(vezes))
+            return;
+    }
 }
 
-void TfrmImportarDadosParctos::importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab)
+bool TfrmImportarDadosParctos::confirmarProcessamento(int vezes)
+{
+    if (vezes > 0)
+        return Mensagens::mostrar(this, QStringLiteral("ATENÇÃO"), TextosParcsn::jaProcessado(vezes),
+                                  Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No)
+            == QMessageBox::Yes;
+    return Mensagens::confirmar(this, TextosParcsn::Confirmacao);
+}
+
+std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab,
+                                                      int vezes)
 {
     m_processando = true;
     StatusBar1->setTexto(0, QStringLiteral("Início: ") + horaLonga());
     StatusBar1->setTexto(1, QString());
     StatusBar1->setTexto(2, TextosParcsn::AguardeProcessando);
+    std::optional<int> outra;
     try {
         const ResultadoParcsn r = ImportadorParcsn::importar(
             linhas, cab, m_tr,
             [this](int i, int n) {
-                if (i == 0)
+                if (i == 0) {
+                    StatusBar1->clearMessage();
                     ProgressBar1->iniciar(n);
-                else
+                } else {
                     ProgressBar1->avancar(i);
+                }
             },
             [this](const ErroLinhaParcsn &e) {
                 Mensagens::erro(this, QStringLiteral("Erro na importação"),
                                 TextosParcsn::erroNaLinha(e.mensagem, e.linha));
-            });
-        StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
-        Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
-        JvCbEdtArquivo->setFocus();
+            },
+            [this] {
+                // Another import holds the database: say so while waiting for it.
+                StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
+                QCoreApplication::processEvents();
+            },
+            vezes);
+        if (r.processadoEntretanto) {
+            outra = r.vezes;
+            StatusBar1->setTexto(0, QString());
+        } else {
+            StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
+            Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
+            JvCbEdtArquivo->setFocus();
+        }
     } catch (const std::exception &e) {
+        StatusBar1->clearMessage();
         relatarErro(this, e);
     }
+    StatusBar1->clearMessage();
     StatusBar1->setTexto(2, QString());
     ProgressBar1->zerar();
     // Clicks and close requests that came during the run are delivered while still refused.
     QCoreApplication::processEvents();
     m_processando = false;
+    return outra;
 }

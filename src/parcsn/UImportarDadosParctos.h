@@ -2,6 +2,8 @@
 
 #include "common/FormBase.h"
 
+#include <optional>
+
 class LinhasArquivo;
 struct CabecalhoParcsn;
 class QLabel;
@@ -28,7 +30,9 @@ protected:
 private:
     void localizarArquivo();
     void processar();
-    void importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab);
+    bool confirmarProcessamento(int vezes);
+    // The period's new count when it was processed again meanwhile (nothing stored).
+    std::optional<int> importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, int vezes);
 
     Transaction &m_tr;
     QLabel *LblArquivo = nullptr;

@@ -4,6 +4,7 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/TravaImportacao.h"
 #include "data/ChaveSequencial.h"
 #include "data/UnidadeDeTrabalho.h"
 
@@ -303,11 +304,14 @@ QString sqlInsercao()
 }
 
 ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Transaction &tr,
-                      const Progresso &progresso)
+                      const Progresso &progresso, const std::function<void()> &aguardando)
 {
     ResultadoPgdas r;
     const QDate ini = naLinha(1, [&] { return PgdasParser::data(c.dtIni); });
     const QDate fim = naLinha(1, [&] { return PgdasParser::data(c.dtFim); });
+    // Held until this function returns, after the commit or the rollback: the same file
+    // sent twice at once is then refused as processed, and the keys never clash.
+    const TravaImportacao trava(tr, aguardando);
     if (jaProcessado(tr, ini, fim, c.linhas)) {
         r.duplicado = true;
         return r;
@@ -330,9 +334,9 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
 }
 
 ResultadoPgdas importar(const LinhasArquivo &linhas, const QString &codMunicipio, Transaction &tr,
-                        const Progresso &progresso)
+                        const Progresso &progresso, const std::function<void()> &aguardando)
 {
-    return gravar(PgdasParser::ler(linhas), codMunicipio, tr, progresso);
+    return gravar(PgdasParser::ler(linhas), codMunicipio, tr, progresso, aguardando);
 }
 
 QString mensagemSucesso(int gravados)

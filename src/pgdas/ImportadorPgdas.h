@@ -49,12 +49,14 @@ namespace ImportadorPgdas {
 using Progresso = std::function<void(int atual, int total)>;
 
 // Throws ErroLinhaPgdas (after the rollback) when the import fails.
+// While another import holds the database, aguardando is called about once a second
+// (TravaImportacao); ErroTrava after the longest wait, with nothing stored.
 ResultadoPgdas importar(const LinhasArquivo &linhas, const QString &codMunicipio, Transaction &tr,
-                        const Progresso &progresso = {});
+                        const Progresso &progresso = {}, const std::function<void()> &aguardando = {});
 
 // The database step alone, on parsed content.
 ResultadoPgdas gravar(const ConteudoPgdas &conteudo, const QString &codMunicipio, Transaction &tr,
-                      const Progresso &progresso = {});
+                      const Progresso &progresso = {}, const std::function<void()> &aguardando = {});
 
 // "Importação efetuada com êxito!\r\r" N " registro(s) gravado(s)".
 QString mensagemSucesso(int gravados);

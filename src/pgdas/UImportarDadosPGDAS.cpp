@@ -3,6 +3,7 @@
 #include "common/Dialogos.h"
 #include "common/Mensagens.h"
 #include "common/WaitCursor.h"
+#include "db/TravaImportacao.h"
 #include "pgdas/ImportadorPgdas.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
@@ -186,18 +187,29 @@ void TfrmImportarDadosPGDAS::processar()
     ResultadoPgdas r;
     try {
         WaitCursor espera;
-        r = ImportadorPgdas::importar(m_linhas, m_codMunicipio, m_tr, [this](int i, int n) {
-            if (i == 0)
-                ProgressBar1->iniciar(n);
-            else
-                ProgressBar1->avancar(i);
-        });
+        r = ImportadorPgdas::importar(
+            m_linhas, m_codMunicipio, m_tr,
+            [this](int i, int n) {
+                if (i == 0) {
+                    StatusBar1->clearMessage();
+                    ProgressBar1->iniciar(n);
+                } else {
+                    ProgressBar1->avancar(i);
+                }
+            },
+            [this] {
+                // Another import holds the database: say so while waiting for it.
+                StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
+                QCoreApplication::processEvents();
+            });
     } catch (...) {
         // Nothing of the file stayed; it can be processed again once corrected.
+        StatusBar1->clearMessage();
         QCoreApplication::processEvents();
         m_processando = false;
         throw;
     }
+    StatusBar1->clearMessage();
     QCoreApplication::processEvents();
     m_processando = false;
 

@@ -3,9 +3,11 @@
 #include "common/Clock.h"
 #include "common/ConversionError.h"
 #include "db/Query.h"
+#include "db/TravaImportacao.h"
 #include "parcsn/ImportadorParcsn.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace ParcsnTeste;
 
@@ -69,6 +71,8 @@ private slots:
     void cabecalhoInvalido_data();
     void cabecalhoInvalido();
     void linhaComErroNaoPara();
+    void esperaOutraImportacao_data();
+    void esperaOutraImportacao();
 };
 
 void tst_ImportadorParcsn::arquivoCompleto_data()
@@ -233,6 +237,44 @@ void tst_ImportadorParcsn::linhaComErroNaoPara()
     QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-", "D0", "G11222333000181"}));
     QCOMPARE(r.novosParc, 1);
     QCOMPARE(db.scalar("select pr_novosparc from parcsn_remessa"), 1);
+}
+
+void tst_ImportadorParcsn::esperaOutraImportacao_data()
+{
+    QTest::addColumn<bool>("mesmoPeriodo");
+    QTest::newRow("outro arquivo") << false;
+    QTest::newRow("o mesmo periodo entrou antes") << true;
+}
+
+void tst_ImportadorParcsn::esperaOutraImportacao()
+{
+    QFETCH(bool, mesmoPeriodo);
+    TestDb db;
+    registrar(db, {X});
+    const LinhasArquivo arq(arquivo({cabecalho(), pedido(X), "9"}));
+    const CabecalhoParcsn cab = ImportadorParcsn::cabecalho(arq).value();
+    // Another connection is importing: it holds the lock until it lets go.
+    TDM outro;
+    outro.BD.setDatabaseName(db.path());
+    outro.BD.open();
+    std::optional<TravaImportacao> outraImportacao(std::in_place, outro.Trans);
+
+    int avisos = 0;
+    const ResultadoParcsn r = ImportadorParcsn::importar(
+        arq, cab, db.trans(), {}, {},
+        [&] {
+            ++avisos;
+            outraImportacao.reset();
+            if (mesmoPeriodo)
+                ImportadorParcsn::importar(arq, cab, outro.Trans);
+        },
+        0);
+    QCOMPARE(avisos, 1);
+    QCOMPARE(r.processadoEntretanto, mesmoPeriodo);
+    // Asked with the new count, nothing was stored twice.
+    QCOMPARE(r.vezes, mesmoPeriodo ? 1 : 0);
+    QCOMPARE(db.scalar("select count(*) from parcsn_remessa"), 1);
+    QCOMPARE(db.scalar("select count(*) from parcsn_registros"), 1);
 }
 
 QTEST_MAIN(tst_ImportadorParcsn)

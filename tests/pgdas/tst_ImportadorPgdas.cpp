@@ -1,9 +1,11 @@
 #include "PgdasTeste.h"
 #include "TestDb.h"
 #include "common/Clock.h"
+#include "db/TravaImportacao.h"
 #include "pgdas/ImportadorPgdas.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace PgdasTeste;
 
@@ -78,6 +80,8 @@ private slots:
     void arquivoDeMuitasEmpresas();
     void falhaNaoDeixaNada_data();
     void falhaNaoDeixaNada();
+    void esperaOutraImportacao_data();
+    void esperaOutraImportacao();
 };
 
 void tst_ImportadorPgdas::linhasGravadas_data()
@@ -275,6 +279,38 @@ void tst_ImportadorPgdas::falhaNaoDeixaNada()
         db.exec("drop trigger tg_teste");
     QCOMPARE(importar(db, arquivo(bons)).gravados, 3);
     QCOMPARE(db.scalar("select count(*) from simples_cadastro where sc_razaosocial = 'EMPRESA'"), 1);
+}
+
+void tst_ImportadorPgdas::esperaOutraImportacao_data()
+{
+    QTest::addColumn<bool>("mesmoArquivo");
+    QTest::newRow("outro arquivo") << false;
+    QTest::newRow("o mesmo arquivo entrou antes") << true;
+}
+
+void tst_ImportadorPgdas::esperaOutraImportacao()
+{
+    QFETCH(bool, mesmoArquivo);
+    TestDb db;
+    empresasConhecidas(db);
+    const LinhasArquivo arq(arquivo({declaracao(conhecida), das(), receitaDe("1234")}));
+    // Another connection is importing: it holds the lock until it lets go.
+    TDM outro;
+    outro.BD.setDatabaseName(db.path());
+    outro.BD.open();
+    std::optional<TravaImportacao> outraImportacao(std::in_place, outro.Trans);
+
+    int avisos = 0;
+    const ResultadoPgdas r = ImportadorPgdas::importar(arq, municipio, db.trans(), {}, [&] {
+        ++avisos;
+        outraImportacao.reset();
+        if (mesmoArquivo)
+            QCOMPARE(ImportadorPgdas::importar(arq, municipio, outro.Trans).gravados, 1);
+    });
+    QCOMPARE(avisos, 1);
+    // The duplicate test ran after the wait.
+    QCOMPARE(r.duplicado, mesmoArquivo);
+    QCOMPARE(db.scalar("select count(*) from simples_pgdas"), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportadorPgdas)
