@@ -8,6 +8,7 @@
 // their ratio, the growth from one size to the next and the longest pause between two
 // progress calls (what keeps a window's progress bar moving). Databases are written
 // with forced writes, as an installation's are, unless --assincrono.
+#include "BancoBench.h"
 #include "data/UDM.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -54,12 +55,7 @@ QByteArray gerar(int empresas)
 
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int empresas)
 {
-    auto dm = std::make_unique<TDM>();
-    QFile::remove(caminho);
-    dm->BD.setDatabaseName(caminho);
-    dm->BD.create(g_assincrono ? Database::Escrita::Assincrona : Database::Escrita::Sincrona);
-    Schema::createApplicationObjects(dm->BD);
-    Schema::createDevelopmentTables(dm->BD);
+    auto dm = bancoVazio(caminho, g_assincrono ? Database::Escrita::Assincrona : Database::Escrita::Sincrona);
     Query q(dm->Trans);
     q.setSql(QStringLiteral("insert into simples_empresas (se_codigo, se_cnpj) values (:c, :n)"));
     for (int i = 0; i < empresas; ++i) {

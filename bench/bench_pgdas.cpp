@@ -9,6 +9,7 @@
 // the process against 4 x the file size + 100 MB. "import s" covers reading the file,
 // parsing and writing (--fases prints the three apart). With R repetitions each figure is
 // the best of R.
+#include "BancoBench.h"
 #include "data/UDM.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -32,13 +33,6 @@ using namespace Firebird;
 namespace {
 
 const QString Municipio = QStringLiteral("1234");
-
-double picoMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 QByteArray cnpjConhecido(int i)
 {
@@ -74,12 +68,7 @@ QByteArray gerar(int declaracoes, int conhecidas, quint32 semente)
 
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int conhecidas)
 {
-    auto dm = std::make_unique<TDM>();
-    QFile::remove(caminho);
-    dm->BD.setDatabaseName(caminho);
-    dm->BD.create();
-    Schema::createApplicationObjects(dm->BD);
-    Schema::createDevelopmentTables(dm->BD);
+    auto dm = bancoVazio(caminho);
     Query se(dm->Trans);
     se.setSql(QStringLiteral("insert into simples_empresas (se_codigo, se_cnpj) values (:c, :n)"));
     // Half the known companies are in the register without a name, as the return

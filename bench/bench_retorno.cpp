@@ -14,6 +14,7 @@
 // other programs out of the comparison; --pasta /dev/shm leaves the disk out entirely.
 #include "gerador_retorno.h"
 
+#include "BancoBench.h"
 #include "data/UDM.h"
 #include "collections/ImportadorRetorno.h"
 #include "db/Fb.h"
@@ -37,21 +38,9 @@ using namespace Firebird;
 
 namespace {
 
-double picoMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;   // kilobytes on Linux
-}
-
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
 {
-    auto dm = std::make_unique<TDM>();
-    QFile::remove(caminho);
-    dm->BD.setDatabaseName(caminho);
-    dm->BD.create();
-    Schema::createApplicationObjects(dm->BD);
-    Schema::createDevelopmentTables(dm->BD);
+    auto dm = bancoVazio(caminho);
     Query q(dm->Trans);
     q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
     for (int i = 0; i < registradas; ++i) {

@@ -10,6 +10,7 @@
 //     scripts/servidor-teste --executar build/bench_servidor 300000
 #include "gerador_retorno.h"
 
+#include "BancoBench.h"
 #include "data/UDM.h"
 #include "collections/ImportadorRetorno.h"
 #include "db/Query.h"
@@ -26,13 +27,9 @@ namespace {
 
 std::unique_ptr<TDM> bancoNovo(const QString &nome, int registradas)
 {
-    auto dm = std::make_unique<TDM>();
-    dm->BD.setDatabaseName(nome);
     // Without waiting for the disk on every page, on both sides: what is compared is the
     // road to the database, not the disk.
-    dm->BD.create(Database::Escrita::Assincrona);
-    Schema::createApplicationObjects(dm->BD);
-    Schema::createDevelopmentTables(dm->BD);
+    auto dm = bancoVazio(nome, Database::Escrita::Assincrona);
     Query q(dm->Trans);
     q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
     for (int i = 0; i < registradas; ++i) {

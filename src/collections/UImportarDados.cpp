@@ -68,16 +68,10 @@ TfrmImportarDados::TfrmImportarDados(QWidget *parent)
     MemoVisualizacao = new FileView(this);
     MemoVisualizacao->setObjectName(QStringLiteral("MemoVisualizacao"));
 
-    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
-    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
-    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
-    BtnProcessar->setAutoDefault(false);
+    BtnProcessar = KitJanela::botao(this, QStringLiteral("BtnProcessar"), QStringLiteral("&Processar"), QStringLiteral("Processar importação"));
     BtnProcessar->setEnabled(false);
 
-    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
-    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
-    BtnFechar->setAutoDefault(false);
+    BtnFechar = KitJanela::botao(this, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"), QStringLiteral("Fechar janela"));
 
     SBImportar = new StatusBarPanels(this);
     SBImportar->setObjectName(QStringLiteral("SBImportar"));

@@ -8,6 +8,7 @@
 #include "db/FbError.h"
 #include "db/TravaImportacao.h"
 #include "parcsn/ImportadorParcsn.h"
+#include "widgets/KitJanela.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
 
@@ -71,15 +72,9 @@ TfrmImportarDadosParctos::TfrmImportarDadosParctos(Transaction &tr, QWidget *par
     BtnLocalizar->setText(QStringLiteral("..."));
     BtnLocalizar->setFocusPolicy(Qt::NoFocus);
 
-    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
-    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
-    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
-    BtnProcessar->setAutoDefault(false);
+    BtnProcessar = KitJanela::botao(this, QStringLiteral("BtnProcessar"), QStringLiteral("&Processar"), QStringLiteral("Processar importação"));
 
-    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
-    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
-    BtnFechar->setAutoDefault(false);
+    BtnFechar = KitJanela::botao(this, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"), QStringLiteral("Fechar janela"));
 
     StatusBar1 = new StatusBarPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -5,6 +5,7 @@
 #include "common/WaitCursor.h"
 #include "db/TravaImportacao.h"
 #include "pgdas/ImportadorPgdas.h"
+#include "widgets/KitJanela.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
@@ -51,16 +52,10 @@ TfrmImportarDadosPGDAS::TfrmImportarDadosPGDAS(Transaction &tr, const QString &c
     MemoConteudo = new FileView(this);
     MemoConteudo->setObjectName(QStringLiteral("MemoConteudo"));
 
-    BtnProcessar = new QPushButton(QStringLiteral("&Processar"), this);
-    BtnProcessar->setObjectName(QStringLiteral("BtnProcessar"));
-    BtnProcessar->setToolTip(QStringLiteral("Processar importação"));
-    BtnProcessar->setAutoDefault(false);
+    BtnProcessar = KitJanela::botao(this, QStringLiteral("BtnProcessar"), QStringLiteral("&Processar"), QStringLiteral("Processar importação"));
     BtnProcessar->setEnabled(false);
 
-    BtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
-    BtnFechar->setToolTip(QStringLiteral("Fechar janela"));
-    BtnFechar->setAutoDefault(false);
+    BtnFechar = KitJanela::botao(this, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"), QStringLiteral("Fechar janela"));
 
     StatusBar1 = new StatusBarPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -1,5 +1,7 @@
 #include "widgets/KitJanela.h"
 
+#include <QPushButton>
+
 #include "common/Mensagens.h"
 #include "common/TextoErro.h"
 #include "db/FbError.h"
@@ -44,6 +46,15 @@ bool BarraComTeclas::tecla(int key) const
     if (b->isEnabled())
         b->click();
     return true;
+}
+
+QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setAutoDefault(false);
+    return b;
 }
 
 }

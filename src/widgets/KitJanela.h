@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -45,6 +46,10 @@ Campo *rotulado(QGridLayout *grade, int linha, int coluna, int colunas, Campo *c
     grade->addWidget(campo, linha * 2 + 1, coluna, 1, colunas);
     return campo;
 }
+
+// A push button with its objectName and hint that Enter in a field does not press
+// (Enter there moves to the next control).
+QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica);
 
 // A window's toolbar whose buttons may answer a function key (the text of such a button
 // is usually the key itself, "F6").
