@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/UDM.h"
-#include "db/Schema.h"
+#include "data/core/UDM.h"
+#include "data/core/Schema.h"
 
 #include <QFile>
 #include <memory>

@@ -9,13 +9,13 @@
 //   bruto     the client's own interfaces: fetch each joined row, write a 150-byte line
 //   camada    the same loop through our Query layer (every column into a Value)
 //   exportar  the export core writing the real file
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "db/Database.h"
 #include "db/Fb.h"
 #include "db/Query.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 #include "db/Transaction.h"
-#include "export/ExportadorFebraban.h"
+#include "export/core/ExportadorFebraban.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

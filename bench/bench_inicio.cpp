@@ -6,9 +6,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench_inicio [vezes]
 #include "app/Aplicacao.h"
 #include "app/Janelas.h"
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "app/UPrincipal.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

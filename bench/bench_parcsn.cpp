@@ -9,10 +9,10 @@
 // progress calls (what keeps a window's progress bar moving). Databases are written
 // with forced writes, as an installation's are, unless --assincrono.
 #include "BancoBench.h"
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "db/Query.h"
-#include "db/Schema.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "data/core/Schema.h"
+#include "parcsn/core/ImportadorParcsn.h"
 
 #include <firebird/Interface.h>
 

@@ -10,10 +10,10 @@
 // parsing and writing (--fases prints the three apart). With R repetitions each figure is
 // the best of R.
 #include "BancoBench.h"
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "db/Query.h"
-#include "db/Schema.h"
-#include "pgdas/ImportadorPgdas.h"
+#include "data/core/Schema.h"
+#include "pgdas/core/ImportadorPgdas.h"
 
 #include <firebird/Interface.h>
 

@@ -9,7 +9,7 @@
 //   xlsx    the export of the grid as the context menu runs it
 //   csv     the same grid to CSV
 #include "db/DataSetModel.h"
-#include "export/Planilha.h"
+#include "widgets/Planilha.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

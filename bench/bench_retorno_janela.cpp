@@ -6,7 +6,7 @@
 #include "gerador_retorno.h"
 
 #include "collections/UImportarDados.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "widgets/FileView.h"
 
 #include <QApplication>

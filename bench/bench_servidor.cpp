@@ -11,10 +11,10 @@
 #include "gerador_retorno.h"
 
 #include "BancoBench.h"
-#include "data/UDM.h"
-#include "collections/ImportadorRetorno.h"
+#include "data/core/UDM.h"
+#include "collections/core/ImportadorRetorno.h"
 #include "db/Query.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // libFuzzer target for the PARCSN line reader and field splitter: any bytes, no crash,
 // and a line without quotes has one field more than it has separators.
-#include "collections/LinhasArquivo.h"
+#include "common/LinhasArquivo.h"
 #include "common/ConversionError.h"
-#include "parcsn/CamposParcsn.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "parcsn/core/CamposParcsn.h"
+#include "parcsn/core/ImportadorParcsn.h"
 
 // The reader's own sources are compiled here so that they carry the fuzzer's coverage
 // instrumentation; the library they also live in is built without it.

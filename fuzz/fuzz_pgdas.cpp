@@ -2,7 +2,7 @@
 // their own promises (in line order, each ending after it begins, DAS and revenue lines
 // inside it) and every text of a stored row converts or fails with a message.
 #include "common/ConversionError.h"
-#include "pgdas/PgdasParser.h"
+#include "pgdas/core/PgdasParser.h"
 
 // Compiled here so that they carry the fuzzer's coverage instrumentation.
 #include "collections/LinhasArquivo.cpp"

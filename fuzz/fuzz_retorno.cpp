@@ -1,6 +1,6 @@
 // libFuzzer target for the return-file parser: any bytes, no crash, and the parsed
 // value keeps its own promises (details in line order, errors by line).
-#include "collections/RetornoParser.h"
+#include "collections/core/RetornoParser.h"
 #include "common/U_Funcoes.h"
 
 // The parser's own sources are compiled here so that they carry the fuzzer's coverage

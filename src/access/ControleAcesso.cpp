@@ -1,8 +1,8 @@
 #include "access/ControleAcesso.h"
 #include "access/DialogoUsuarios.h"
-#include "access/Senha.h"
+#include "access/core/Senha.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/CadastroUsuarios.h"
+#include "access/core/CadastroUsuarios.h"
 
 #include <QDialog>
 #include <QMenuBar>

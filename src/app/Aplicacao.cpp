@@ -1,6 +1,6 @@
 #include "app/Aplicacao.h"
 
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "common/TextoErro.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "access/ControleAcesso.h"
 #include "common/Configuracao.h"
-#include "data/Sessao.h"
-#include "data/UDM.h"
+#include "data/core/Sessao.h"
+#include "data/core/UDM.h"
 #include "app/UPrincipal.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "data/UParametros.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/KitJanela.h"

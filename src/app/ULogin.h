@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Encerramento.h"
-#include "common/FormBase.h"
-#include "data/ParametrosMunicipio.h"
+#include "widgets/FormBase.h"
+#include "data/core/ParametrosMunicipio.h"
 
 #include <optional>
 

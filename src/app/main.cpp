@@ -1,8 +1,8 @@
-#include "access/SingleInstance.h"
+#include "access/core/SingleInstance.h"
 #include "app/Aplicacao.h"
 #include "common/Configuracao.h"
 #include "app/Janelas.h"
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "app/UPrincipal.h"
 
 #include <QLocale>

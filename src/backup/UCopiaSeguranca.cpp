@@ -1,9 +1,9 @@
 #include "backup/UCopiaSeguranca.h"
-#include "backup/CopiaSeguranca.h"
+#include "backup/core/CopiaSeguranca.h"
 #include "backup/ProgressoServico.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
-#include "common/WaitCursor.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
+#include "widgets/WaitCursor.h"
 #include "db/Database.h"
 #include "db/FbError.h"
 

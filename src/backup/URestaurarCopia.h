@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <functional>
 

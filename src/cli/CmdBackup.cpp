@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 #include "common/Configuracao.h"
-#include "backup/CopiaSeguranca.h"
+#include "backup/core/CopiaSeguranca.h"
 
 #include <QFile>
 #include <QFileInfo>

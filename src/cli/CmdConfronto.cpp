@@ -1,10 +1,10 @@
 #include "cli/Cli.h"
 #include "common/U_Funcoes.h"
-#include "crosscheck/Confronto.h"
-#include "crosscheck/RelatorioConfronto.h"
-#include "data/ParametrosMunicipio.h"
+#include "crosscheck/core/Confronto.h"
+#include "crosscheck/core/RelatorioConfronto.h"
+#include "data/core/ParametrosMunicipio.h"
 #include "db/DataSetModel.h"
-#include "export/Planilha.h"
+#include "widgets/Planilha.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/U_Funcoes.h"
-#include "data/ParametrosMunicipio.h"
-#include "export/ExportadorFebraban.h"
+#include "data/core/ParametrosMunicipio.h"
+#include "export/core/ExportadorFebraban.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "parcsn/core/ImportadorParcsn.h"
 
 #include "common/ConversionError.h"
-#include "db/TravaImportacao.h"
+#include "data/core/TravaImportacao.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
-#include "data/ParametrosMunicipio.h"
-#include "db/TravaImportacao.h"
-#include "pgdas/ImportadorPgdas.h"
+#include "data/core/ParametrosMunicipio.h"
+#include "data/core/TravaImportacao.h"
+#include "pgdas/core/ImportadorPgdas.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
-#include "collections/ImportadorRetorno.h"
+#include "collections/core/ImportadorRetorno.h"
 #include "common/U_Funcoes.h"
-#include "db/TravaImportacao.h"
+#include "data/core/TravaImportacao.h"
 
 #include <stdexcept>
 

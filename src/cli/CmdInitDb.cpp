@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/Configuracao.h"
 #include "db/Database.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
-#include "collections/TextosRecolhimentos.h"
-#include "collections/ConsultaRecolhimentos.h"
+#include "collections/core/TextosRecolhimentos.h"
+#include "collections/core/ConsultaRecolhimentos.h"
 #include "collections/URelatConsultaDeclaracoes.h"
 #include "common/Clock.h"
 #include "common/U_Funcoes.h"

@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
-#include "collections/TextosRecolhimentos.h"
-#include "collections/ResumoMovimento.h"
+#include "collections/core/TextosRecolhimentos.h"
+#include "collections/core/ResumoMovimento.h"
 #include "common/Clock.h"
 #include "common/U_Funcoes.h"
 

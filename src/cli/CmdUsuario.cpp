@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
-#include "access/CadastroUsuarios.h"
+#include "access/core/CadastroUsuarios.h"
 #include "access/ControleAcesso.h"
-#include "access/Senha.h"
+#include "access/core/Senha.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "collections/UAterarDtContabil.h"
 
-#include "collections/Remessas.h"
-#include "collections/TextosRemessas.h"
-#include "common/Mensagens.h"
+#include "collections/core/Remessas.h"
+#include "collections/core/TextosRemessas.h"
+#include "widgets/Mensagens.h"
 #include "common/TextosComuns.h"
-#include "data/UDM.h"
-#include "data/UnidadeDeTrabalho.h"
+#include "data/core/UDM.h"
+#include "data/core/UnidadeDeTrabalho.h"
 #include "db/FbError.h"
 #include "widgets/DateEdit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collections/ConsultaRecolhimentos.h"
-#include "common/FormBase.h"
+#include "collections/core/ConsultaRecolhimentos.h"
+#include "widgets/FormBase.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collections/LinhasArquivo.h"
-#include "common/FormBase.h"
+#include "common/LinhasArquivo.h"
+#include "widgets/FormBase.h"
 
 class DateEdit;
 class FileView;

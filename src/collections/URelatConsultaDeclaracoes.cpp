@@ -2,7 +2,7 @@
 
 #include "common/U_Funcoes.h"
 #include "report/Fontes.h"
-#include "report/Visualizacao.h"
+#include "widgets/Visualizacao.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collections/ConsultaRecolhimentos.h"
-#include "collections/TimbreMunicipio.h"
+#include "collections/core/ConsultaRecolhimentos.h"
+#include "collections/core/TimbreMunicipio.h"
 #include "report/Relatorio.h"
 
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "collections/URelatResumoMovto.h"
-#include "collections/TextosRecolhimentos.h"
+#include "collections/core/TextosRecolhimentos.h"
 #include "common/TextosComuns.h"
 
-#include "collections/ResumoMovimento.h"
+#include "collections/core/ResumoMovimento.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "common/U_Funcoes.h"
-#include "common/WaitCursor.h"
-#include "report/Visualizacao.h"
+#include "widgets/WaitCursor.h"
+#include "widgets/Visualizacao.h"
 #include "widgets/DateEdit.h"
 #include "widgets/KitJanela.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/FormBase.h"
-#include "crosscheck/Confronto.h"
+#include "widgets/FormBase.h"
+#include "crosscheck/core/Confronto.h"
 
 class DataGrid;
 class DataSetModel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/FormBase.h"
+#include "widgets/FormBase.h"
 #include "db/Value.h"
 #include "widgets/KitJanela.h"
 #include "widgets/NavegadorRegistros.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/FormBase.h"
-#include "data/ParametrosMunicipio.h"
+#include "widgets/FormBase.h"
+#include "data/core/ParametrosMunicipio.h"
 
 #include <memory>
 #include <optional>

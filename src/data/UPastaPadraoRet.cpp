@@ -1,6 +1,6 @@
 #include "data/UPastaPadraoRet.h"
 
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QDir>
 #include <QFileIconProvider>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/FormBase.h"
-#include "parcsn/ConsultaParcsn.h"
+#include "widgets/FormBase.h"
+#include "parcsn/core/ConsultaParcsn.h"
 
 class DataGrid;
 class DataSetModel;

@@ -1,8 +1,8 @@
 #include "parcsn/UConsultaRemessasParcto.h"
 
-#include "common/Mensagens.h"
-#include "common/WaitCursor.h"
-#include "parcsn/ConsultaParcsn.h"
+#include "widgets/Mensagens.h"
+#include "widgets/WaitCursor.h"
+#include "parcsn/core/ConsultaParcsn.h"
 #include "parcsn/JanelasParcsn.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"

@@ -1,8 +1,8 @@
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "common/U_Funcoes.h"
-#include "common/WaitCursor.h"
+#include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
 #include "db/Query.h"
 #include "widgets/DataGrid.h"

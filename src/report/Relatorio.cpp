@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <functional>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace {
 
@@ -164,12 +163,6 @@ void Relatorio::imprimir(QPagedPaintDevice &dispositivo) const
             dispositivo.newPage();
         paintPage(i, p);
     }
-}
-
-void Relatorio::imprimir(QPrinter &impressora) const
-{
-    impressora.setFullPage(true);
-    imprimir(static_cast<QPagedPaintDevice &>(impressora));
 }
 
 bool Relatorio::gravarPdf(const QString &arquivo) const

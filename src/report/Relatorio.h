@@ -12,7 +12,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 // A banded report: the bands filled by its window, laid out on pages. One paintPage()
 // serves the preview, the printer and the PDF file.
@@ -54,7 +53,6 @@ public:
     void paintPage(int n, QPainter &painter) const;
     // Every page on a printer or a PDF writer set up by the caller.
     void imprimir(QPagedPaintDevice &dispositivo) const;
-    void imprimir(QPrinter &impressora) const;
     // The whole report as a PDF file; false when the file cannot be written.
     bool gravarPdf(const QString &arquivo) const;
 

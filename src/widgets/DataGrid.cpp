@@ -1,10 +1,10 @@
 #include "widgets/DataGrid.h"
 
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
-#include "common/WaitCursor.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
+#include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
-#include "export/Planilha.h"
+#include "widgets/Planilha.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "common/TextoErro.h"
 #include "db/FbError.h"
 

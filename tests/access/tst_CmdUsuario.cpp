@@ -1,8 +1,9 @@
-#include "access/CadastroUsuarios.h"
+#include "RegistroTestes.h"
+#include "access/core/CadastroUsuarios.h"
 #include "access/ControleAcesso.h"
-#include "access/Senha.h"
+#include "access/core/Senha.h"
 #include "cli/Cli.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -178,5 +179,5 @@ void tst_CmdUsuario::demoCriaUmaVezSo()
     QVERIFY(acesso.login("DEMO", senha));   // the password was not replaced
 }
 
-QTEST_MAIN(tst_CmdUsuario)
+TESTE_MAIN(tst_CmdUsuario)
 #include "tst_CmdUsuario.moc"

@@ -1,9 +1,10 @@
-#include "access/CadastroUsuarios.h"
+#include "RegistroTestes.h"
+#include "access/core/CadastroUsuarios.h"
 #include "access/ControleAcesso.h"
 #include "access/DialogoUsuarios.h"
-#include "access/Senha.h"
+#include "access/core/Senha.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -431,5 +432,5 @@ void tst_ControleAcesso::janelaNaoExcluiOConectado()
     QCOMPARE(dlg.cadastro().usuarios.size(), 4);
 }
 
-QTEST_MAIN(tst_ControleAcesso)
+TESTE_MAIN(tst_ControleAcesso)
 #include "tst_ControleAcesso.moc"

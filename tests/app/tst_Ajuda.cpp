@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "app/USobre.h"
 #include "widgets/UTeclasAtalho.h"
 
@@ -129,5 +130,5 @@ void tst_Ajuda::teclasDeAtalho()
     QVERIFY(dono.findChildren<TfrmTeclasAtalho *>().isEmpty());
 }
 
-QTEST_MAIN(tst_Ajuda)
+TESTE_MAIN(tst_Ajuda)
 #include "tst_Ajuda.moc"

@@ -1,6 +1,7 @@
+#include "RegistroTestes.h"
 #include "app/Aplicacao.h"
 #include "common/ConversionError.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "db/FbError.h"
 
 #include <QFileDialog>
@@ -120,7 +121,7 @@ void tst_Aplicacao::textosDoQtEmPortugues()
     QVERIFY2(rotulos.contains(QStringLiteral("Nome do arquivo:")), qPrintable(rotulos.join(u'|')));
 }
 
-int main(int argc, char **argv)
+TESTE_PRINCIPAL
 {
     Aplicacao app(argc, argv);
     tst_Aplicacao teste;

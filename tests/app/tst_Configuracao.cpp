@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "common/Configuracao.h"
 
 #include <QDir>
@@ -174,5 +175,5 @@ void tst_Configuracao::novoBanco()
     QCOMPARE(Configuracao::lerBanco(dir.path(), false).simples, QStringLiteral("/d/NOVO.FDB"));
 }
 
-QTEST_GUILESS_MAIN(tst_Configuracao)
+TESTE_GUILESS_MAIN(tst_Configuracao)
 #include "tst_Configuracao.moc"

@@ -1,11 +1,12 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
-#include "access/CadastroUsuarios.h"
+#include "access/core/CadastroUsuarios.h"
 #include "access/ControleAcesso.h"
-#include "access/Senha.h"
-#include "data/Sessao.h"
+#include "access/core/Senha.h"
+#include "data/core/Sessao.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "data/UParametros.h"
 
 #include <QAction>
@@ -414,5 +415,5 @@ void tst_Login::parametrosPeloMenuRetitulam()
     QCOMPARE(sessao().Sigla, QStringLiteral("PMX"));
 }
 
-QTEST_MAIN(tst_Login)
+TESTE_MAIN(tst_Login)
 #include "tst_Login.moc"

@@ -1,8 +1,9 @@
-#include "data/Sessao.h"
-#include "data/UDM.h"
+#include "RegistroTestes.h"
+#include "data/core/Sessao.h"
+#include "data/core/UDM.h"
 #include "app/UPrincipal.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QAction>
 #include <QDialog>
@@ -544,5 +545,5 @@ void tst_Principal::falhaDeConexao()
         QVERIFY2(doCliente.contains(banco), qPrintable(doCliente));
 }
 
-QTEST_MAIN(tst_Principal)
+TESTE_MAIN(tst_Principal)
 #include "tst_Principal.moc"

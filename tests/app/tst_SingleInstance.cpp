@@ -1,4 +1,5 @@
-#include "access/SingleInstance.h"
+#include "RegistroTestes.h"
+#include "access/core/SingleInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,5 +97,5 @@ void tst_SingleInstance::copiaEmOutraTelaAvisa()
     QVERIFY(outra.aviso().contains(QStringLiteral("(:2)")));
 }
 
-QTEST_GUILESS_MAIN(tst_SingleInstance)
+TESTE_GUILESS_MAIN(tst_SingleInstance)
 #include "tst_SingleInstance.moc"

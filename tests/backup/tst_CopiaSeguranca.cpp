@@ -1,5 +1,6 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
-#include "backup/CopiaSeguranca.h"
+#include "backup/core/CopiaSeguranca.h"
 #include "cli/Cli.h"
 
 #include <QFile>
@@ -180,5 +181,5 @@ void tst_CopiaSeguranca::backupNaoSobrescreveSemPedir()
     QVERIFY(QFileInfo(fbk).size() > 1000);
 }
 
-QTEST_GUILESS_MAIN(tst_CopiaSeguranca)
+TESTE_GUILESS_MAIN(tst_CopiaSeguranca)
 #include "tst_CopiaSeguranca.moc"

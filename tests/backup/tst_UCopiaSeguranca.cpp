@@ -1,8 +1,9 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
 #include "backup/UCopiaSeguranca.h"
 #include "backup/URestaurarCopia.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -94,5 +95,5 @@ void tst_UCopiaSeguranca::recusas()
              QString("Não é possível restaurar sobre o banco de dados em uso.\rEscolha um arquivo novo."));
 }
 
-QTEST_MAIN(tst_UCopiaSeguranca)
+TESTE_MAIN(tst_UCopiaSeguranca)
 #include "tst_UCopiaSeguranca.moc"

@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "RetornoTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
-#include "collections/ImportadorRetorno.h"
+#include "collections/core/ImportadorRetorno.h"
 
 #include <QFile>
 #include <QTest>
@@ -85,5 +86,5 @@ void tst_CmdImportarRetorno::respostas()
     QCOMPARE(QFile::exists(db.folder() + "/RET_R1.TXT"), status == 0);
 }
 
-QTEST_GUILESS_MAIN(tst_CmdImportarRetorno)
+TESTE_GUILESS_MAIN(tst_CmdImportarRetorno)
 #include "tst_CmdImportarRetorno.moc"

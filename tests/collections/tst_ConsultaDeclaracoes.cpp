@@ -1,12 +1,13 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "collections/UConsultaDeclaracoes.h"
 #include "collections/URelatConsultaDeclaracoes.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "db/DataSetModel.h"
-#include "report/Visualizacao.h"
+#include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DigitsEdit.h"
 #include "widgets/MaskEdit.h"
@@ -465,5 +466,5 @@ void tst_ConsultaDeclaracoes::cli()
     }
 }
 
-QTEST_MAIN(tst_ConsultaDeclaracoes)
+TESTE_MAIN(tst_ConsultaDeclaracoes)
 #include "tst_ConsultaDeclaracoes.moc"

@@ -1,8 +1,9 @@
+#include "RegistroTestes.h"
 #include "RetornoTeste.h"
 #include "TestDb.h"
-#include "collections/ImportadorRetorno.h"
+#include "collections/core/ImportadorRetorno.h"
 #include "db/FbError.h"
-#include "db/TravaImportacao.h"
+#include "data/core/TravaImportacao.h"
 
 #include <optional>
 
@@ -389,5 +390,5 @@ void tst_ImportadorRetorno::desisteDepoisDaEsperaMaxima()
     QVERIFY(avisos >= 1);
 }
 
-QTEST_GUILESS_MAIN(tst_ImportadorRetorno)
+TESTE_GUILESS_MAIN(tst_ImportadorRetorno)
 #include "tst_ImportadorRetorno.moc"

@@ -1,6 +1,7 @@
+#include "RegistroTestes.h"
 #include "collections/UAterarDtContabil.h"
 #include "collections/URemessasMovto.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "db/DataSetModel.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DataGrid.h"
@@ -729,5 +730,5 @@ void tst_RemessasMovto::alterarDataReposiciona()
     QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->linhaAtual(), linhaAtual);
 }
 
-QTEST_MAIN(tst_RemessasMovto)
+TESTE_MAIN(tst_RemessasMovto)
 #include "tst_RemessasMovto.moc"

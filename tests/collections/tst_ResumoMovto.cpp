@@ -1,11 +1,12 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
-#include "collections/ResumoMovimento.h"
+#include "collections/core/ResumoMovimento.h"
 #include "collections/URelatResumoMovto.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
-#include "report/Visualizacao.h"
+#include "widgets/Mensagens.h"
+#include "widgets/Visualizacao.h"
 #include "widgets/DateEdit.h"
 
 #include <QProcess>
@@ -266,5 +267,5 @@ void tst_ResumoMovto::cli()
         QVERIFY(textoPdf(pdf).contains(QStringLiteral("Totais no período: ") + inicio + QStringLiteral(" à ") + fim));
 }
 
-QTEST_MAIN(tst_ResumoMovto)
+TESTE_MAIN(tst_ResumoMovto)
 #include "tst_ResumoMovto.moc"

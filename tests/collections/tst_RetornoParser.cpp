@@ -1,5 +1,6 @@
+#include "RegistroTestes.h"
 #include "RetornoTeste.h"
-#include "collections/RetornoParser.h"
+#include "collections/core/RetornoParser.h"
 
 #include <QTest>
 
@@ -187,5 +188,5 @@ void tst_RetornoParser::cabecalhoETrailer()
     QVERIFY(c.detalhes.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_RetornoParser)
+TESTE_GUILESS_MAIN(tst_RetornoParser)
 #include "tst_RetornoParser.moc"

@@ -1,12 +1,13 @@
+#include "RegistroTestes.h"
 #include "RetornoTeste.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
-#include "data/Sessao.h"
+#include "data/core/Sessao.h"
 #include "collections/UImportarDados.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
-#include "db/TravaImportacao.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
+#include "data/core/TravaImportacao.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
@@ -405,7 +406,7 @@ void tst_UImportarDados::mostraEsperaPorOutraImportacao()
     QCOMPARE(j.movimentos(), 3);
 }
 
-int main(int argc, char **argv)
+TESTE_PRINCIPAL
 {
     Aplicacao app(argc, argv);
     tst_UImportarDados teste;

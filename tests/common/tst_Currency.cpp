@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "common/ConversionError.h"
 #include "common/Currency.h"
 
@@ -159,5 +160,5 @@ void TestCurrency::foraDoIntervalo()
     QCOMPARE(Currency::fromScaled(922337203685477LL, 0).raw(), 9223372036854770000LL);
 }
 
-QTEST_APPLESS_MAIN(TestCurrency)
+TESTE_APPLESS_MAIN(TestCurrency)
 #include "tst_Currency.moc"

@@ -1,4 +1,5 @@
-#include "common/Dialogos.h"
+#include "RegistroTestes.h"
+#include "widgets/Dialogos.h"
 
 #include <QApplication>
 #include <QFile>
@@ -104,5 +105,5 @@ void TestDialogos::salvarReal()
     QCOMPARE(arquivo, dir.filePath("existente.txt"));
 }
 
-QTEST_MAIN(TestDialogos)
+TESTE_MAIN(TestDialogos)
 #include "tst_Dialogos.moc"

@@ -1,4 +1,5 @@
-#include "common/Mensagens.h"
+#include "RegistroTestes.h"
+#include "widgets/Mensagens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -190,5 +191,5 @@ void TestMensagens::exclusaoTemNaoComoPadrao()
     QCOMPARE(Mensagens::ultima().padrao, QMessageBox::No);
 }
 
-QTEST_MAIN(TestMensagens)
+TESTE_MAIN(TestMensagens)
 #include "tst_Mensagens.moc"

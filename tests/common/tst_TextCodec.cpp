@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "common/Clock.h"
 #include "common/TextCodec.h"
 
@@ -57,5 +58,5 @@ void TestTextCodec::relogioFixo()
     QVERIFY(Clock::now() != momento);
 }
 
-QTEST_APPLESS_MAIN(TestTextCodec)
+TESTE_APPLESS_MAIN(TestTextCodec)
 #include "tst_TextCodec.moc"

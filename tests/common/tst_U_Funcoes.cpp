@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "common/ConversionError.h"
 #include "common/U_Funcoes.h"
 
@@ -253,5 +254,5 @@ void TestUFuncoes::formataCampo()
     QCOMPARE(FormataCampo(valor, tipo.at(0), largura), saida);
 }
 
-QTEST_APPLESS_MAIN(TestUFuncoes)
+TESTE_APPLESS_MAIN(TestUFuncoes)
 #include "tst_U_Funcoes.moc"

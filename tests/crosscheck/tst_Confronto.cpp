@@ -1,10 +1,11 @@
+#include "RegistroTestes.h"
 #include "LeitorXlsx.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
-#include "common/Mensagens.h"
-#include "crosscheck/Confronto.h"
+#include "widgets/Mensagens.h"
+#include "crosscheck/core/Confronto.h"
 #include "crosscheck/UConfronto.h"
-#include "report/Visualizacao.h"
+#include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MaskEdit.h"
 
@@ -257,5 +258,5 @@ void tst_Confronto::janela()
     QCOMPARE(Mensagens::ultima().texto, QString("CNPJ inválido."));
 }
 
-QTEST_MAIN(tst_Confronto)
+TESTE_MAIN(tst_Confronto)
 #include "tst_Confronto.moc"

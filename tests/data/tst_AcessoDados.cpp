@@ -1,9 +1,10 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
-#include "collections/Remessas.h"
-#include "data/ChaveSequencial.h"
-#include "data/Empresas.h"
-#include "data/ParametrosMunicipio.h"
-#include "data/UnidadeDeTrabalho.h"
+#include "collections/core/Remessas.h"
+#include "data/core/ChaveSequencial.h"
+#include "data/core/Empresas.h"
+#include "data/core/ParametrosMunicipio.h"
+#include "data/core/UnidadeDeTrabalho.h"
 #include "db/FbError.h"
 
 #include <QTest>
@@ -213,5 +214,5 @@ void tst_AcessoDados::remessas()
     QCOMPARE(Remessas::excluir(db.trans(), 1), 0);
 }
 
-QTEST_MAIN(tst_AcessoDados)
+TESTE_MAIN(tst_AcessoDados)
 #include "tst_AcessoDados.moc"

@@ -1,6 +1,7 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "db/FbError.h"
 #include "data/UCadEmpresa.h"
 #include "widgets/DataGrid.h"
@@ -705,5 +706,5 @@ void tst_CadEmpresa::teclas()
     QVERIFY(!j.w.isVisible());
 }
 
-QTEST_MAIN(tst_CadEmpresa)
+TESTE_MAIN(tst_CadEmpresa)
 #include "tst_CadEmpresa.moc"

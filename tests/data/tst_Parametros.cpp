@@ -1,9 +1,10 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
-#include "data/Sessao.h"
+#include "data/core/Sessao.h"
 #include "common/Encerramento.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "data/UParametros.h"
 #include "data/UPastaPadraoRet.h"
 #include "widgets/CurrencyEdit.h"
@@ -617,5 +618,5 @@ void tst_Parametros::recusaDoBancoNaoGravaNada()
     QCOMPARE(Linha(db).texto("ct_razao"), QStringLiteral("PREFEITURA DE TESTE"));
 }
 
-QTEST_MAIN(tst_Parametros)
+TESTE_MAIN(tst_Parametros)
 #include "tst_Parametros.moc"

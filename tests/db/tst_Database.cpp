@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
 #include "db/FbError.h"
 #include "db/InsercaoEmLote.h"
@@ -450,5 +451,5 @@ void tst_Database::batchedInsertEqualsSingleInserts()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_Database)
+TESTE_GUILESS_MAIN(tst_Database)
 #include "tst_Database.moc"

@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "db/PastaTrava.h"
 
 #include <QFile>
@@ -72,5 +73,5 @@ void tst_PastaTrava::escolhePastaPrivada()
     QCOMPARE(modo(escolhida), mode_t(0700));
 }
 
-QTEST_GUILESS_MAIN(tst_PastaTrava)
+TESTE_GUILESS_MAIN(tst_PastaTrava)
 #include "tst_PastaTrava.moc"

@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
 
 #include <QTest>
@@ -28,7 +29,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TESTE_PRINCIPAL
 {
     QCoreApplication app(argc, argv);
     tst_Sinal t;

@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "common/U_Funcoes.h"
-#include "export/ExportadorFebraban.h"
+#include "export/core/ExportadorFebraban.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,5 +465,5 @@ void tst_ExportadorFebraban::falhaDeGravacaoDizOMotivo()
     QCOMPARE(conteudo(caminho).size() % 152, 0);
 }
 
-QTEST_GUILESS_MAIN(tst_ExportadorFebraban)
+TESTE_GUILESS_MAIN(tst_ExportadorFebraban)
 #include "tst_ExportadorFebraban.moc"

@@ -1,9 +1,10 @@
+#include "RegistroTestes.h"
 #include "LeitorXlsx.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "common/TextCodec.h"
 #include "db/DataSetModel.h"
-#include "export/Planilha.h"
+#include "widgets/Planilha.h"
 #include "widgets/DataGrid.h"
 
 #include <QAction>
@@ -146,5 +147,5 @@ void tst_Planilha::exportadaPelaGrade()
     QVERIFY(Mensagens::registro().isEmpty());
 }
 
-QTEST_MAIN(tst_Planilha)
+TESTE_MAIN(tst_Planilha)
 #include "tst_Planilha.moc"

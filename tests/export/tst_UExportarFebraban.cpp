@@ -1,8 +1,9 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
-#include "data/Sessao.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "data/core/Sessao.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "export/UExportarFebraban.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
@@ -335,5 +336,5 @@ void tst_UExportarFebraban::naoRepeteNemFechaDuranteExportacao()
     QVERIFY(!QFile::exists(c.db.folder() + QStringLiteral("/outro.txt")));
 }
 
-QTEST_MAIN(tst_UExportarFebraban)
+TESTE_MAIN(tst_UExportarFebraban)
 #include "tst_UExportarFebraban.moc"

@@ -1,6 +1,7 @@
+#include "RegistroTestes.h"
 #include "../collections/RetornoTeste.h"
 #include "TestDb.h"
-#include "collections/ImportadorRetorno.h"
+#include "collections/core/ImportadorRetorno.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,5 +145,5 @@ void tst_PontosDeMorte::exportacao()
     QCOMPARE(arquivosVisiveis(db.folder()), QStringList{"saida.txt"});
 }
 
-QTEST_GUILESS_MAIN(tst_PontosDeMorte)
+TESTE_GUILESS_MAIN(tst_PontosDeMorte)
 #include "tst_PontosDeMorte.moc"

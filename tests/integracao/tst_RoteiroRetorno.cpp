@@ -1,16 +1,17 @@
 // A return file from arrival to export: imported through its window, found in the
 // remittance browser and in the company register, then written as a Febraban file whose
 // records agree with what was imported.
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
-#include "data/Sessao.h"
+#include "data/core/Sessao.h"
 #include "collections/UImportarDados.h"
 #include "collections/URemessasMovto.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "data/UCadEmpresa.h"
-#include "export/ExportadorFebraban.h"
+#include "export/core/ExportadorFebraban.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
@@ -116,5 +117,5 @@ void tst_RoteiroRetorno::doArquivoAoFebraban()
                              "from simples_movimento"));
 }
 
-QTEST_MAIN(tst_RoteiroRetorno)
+TESTE_MAIN(tst_RoteiroRetorno)
 #include "tst_RoteiroRetorno.moc"

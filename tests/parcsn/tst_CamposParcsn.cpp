@@ -1,5 +1,6 @@
+#include "RegistroTestes.h"
 #include "common/ConversionError.h"
-#include "parcsn/CamposParcsn.h"
+#include "parcsn/core/CamposParcsn.h"
 
 #include <QTest>
 
@@ -98,5 +99,5 @@ void tst_CamposParcsn::campoAusente()
     QCOMPARE(CamposParcsn::dataOuVazia(""), QDate());
 }
 
-QTEST_APPLESS_MAIN(tst_CamposParcsn)
+TESTE_APPLESS_MAIN(tst_CamposParcsn)
 #include "tst_CamposParcsn.moc"

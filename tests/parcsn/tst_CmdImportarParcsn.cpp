@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "parcsn/core/ImportadorParcsn.h"
 
 #include <QFile>
 #include <QTest>
@@ -85,5 +86,5 @@ void tst_CmdImportarParcsn::respostas()
     QCOMPARE(db.scalar("select count(*) from parcsn_remessa"), antes + remessas);
 }
 
-QTEST_GUILESS_MAIN(tst_CmdImportarParcsn)
+TESTE_GUILESS_MAIN(tst_CmdImportarParcsn)
 #include "tst_CmdImportarParcsn.moc"

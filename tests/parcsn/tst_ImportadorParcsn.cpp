@@ -1,10 +1,11 @@
+#include "RegistroTestes.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
 #include "common/Clock.h"
 #include "common/ConversionError.h"
 #include "db/Query.h"
-#include "db/TravaImportacao.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "data/core/TravaImportacao.h"
+#include "parcsn/core/ImportadorParcsn.h"
 
 #include <QTest>
 #include <optional>
@@ -277,5 +278,5 @@ void tst_ImportadorParcsn::esperaOutraImportacao()
     QCOMPARE(db.scalar("select count(*) from parcsn_registros"), 1);
 }
 
-QTEST_MAIN(tst_ImportadorParcsn)
+TESTE_MAIN(tst_ImportadorParcsn)
 #include "tst_ImportadorParcsn.moc"

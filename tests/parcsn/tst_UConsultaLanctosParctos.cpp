@@ -1,10 +1,11 @@
+#include "RegistroTestes.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
 #include "common/Clock.h"
-#include "common/Mensagens.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "widgets/Mensagens.h"
+#include "parcsn/core/ImportadorParcsn.h"
 #include "parcsn/UConsultaLanctosParctos.h"
-#include "report/Visualizacao.h"
+#include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
@@ -218,5 +219,5 @@ void tst_UConsultaLanctosParctos::relatorio()
     QVERIFY(texto.contains(QRegularExpression(QString("Pág\\.\\s+1/%1").arg(r.numberOfPages()))));
 }
 
-QTEST_MAIN(tst_UConsultaLanctosParctos)
+TESTE_MAIN(tst_UConsultaLanctosParctos)
 #include "tst_UConsultaLanctosParctos.moc"

@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
-#include "common/Mensagens.h"
-#include "parcsn/ImportadorParcsn.h"
+#include "widgets/Mensagens.h"
+#include "parcsn/core/ImportadorParcsn.h"
 #include "parcsn/UConsultaRemessasParcto.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
@@ -122,5 +123,5 @@ void tst_UConsultaRemessasParcto::periodo()
     }
 }
 
-QTEST_MAIN(tst_UConsultaRemessasParcto)
+TESTE_MAIN(tst_UConsultaRemessasParcto)
 #include "tst_UConsultaRemessasParcto.moc"

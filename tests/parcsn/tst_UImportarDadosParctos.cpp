@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "parcsn/UImportarDadosParctos.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
@@ -172,5 +173,5 @@ void tst_UImportarDadosParctos::naoRepeteNemFechaDuranteImportacao()
     QCOMPARE(Mensagens::registro().size(), 2);
 }
 
-QTEST_MAIN(tst_UImportarDadosParctos)
+TESTE_MAIN(tst_UImportarDadosParctos)
 #include "tst_UImportarDadosParctos.moc"

@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "PgdasTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
@@ -67,5 +68,5 @@ void tst_CmdImportarPgdas::respostas()
     QCOMPARE(db.scalar("select count(*) from simples_pgdas"), linhas);
 }
 
-QTEST_GUILESS_MAIN(tst_CmdImportarPgdas)
+TESTE_GUILESS_MAIN(tst_CmdImportarPgdas)
 #include "tst_CmdImportarPgdas.moc"

@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 #include "db/DataSetModel.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "widgets/DataGrid.h"
@@ -211,7 +212,7 @@ void tst_ConsultaDeclaracoesPGDAS::consulta()
     }
 }
 
-int main(int argc, char **argv)
+TESTE_PRINCIPAL
 {
     Aplicacao app(argc, argv);
     tst_ConsultaDeclaracoesPGDAS teste;

@@ -1,8 +1,9 @@
+#include "RegistroTestes.h"
 #include "PgdasTeste.h"
 #include "TestDb.h"
 #include "common/Clock.h"
-#include "db/TravaImportacao.h"
-#include "pgdas/ImportadorPgdas.h"
+#include "data/core/TravaImportacao.h"
+#include "pgdas/core/ImportadorPgdas.h"
 
 #include <QTest>
 #include <optional>
@@ -313,5 +314,5 @@ void tst_ImportadorPgdas::esperaOutraImportacao()
     QCOMPARE(db.scalar("select count(*) from simples_pgdas"), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_ImportadorPgdas)
+TESTE_GUILESS_MAIN(tst_ImportadorPgdas)
 #include "tst_ImportadorPgdas.moc"

@@ -1,6 +1,7 @@
+#include "RegistroTestes.h"
 #include "PgdasTeste.h"
 #include "common/ConversionError.h"
-#include "pgdas/PgdasParser.h"
+#include "pgdas/core/PgdasParser.h"
 
 #include <QTest>
 
@@ -181,5 +182,5 @@ void tst_PgdasParser::declaracoes()
     QVERIFY(PgdasParser::municipio("04000|1|2|3|4|5|6|7").isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_PgdasParser)
+TESTE_GUILESS_MAIN(tst_PgdasParser)
 #include "tst_PgdasParser.moc"

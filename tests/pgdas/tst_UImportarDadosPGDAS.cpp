@@ -1,9 +1,10 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "PgdasTeste.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
-#include "common/Dialogos.h"
-#include "common/Mensagens.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
 #include "pgdas/UImportarDadosPGDAS.h"
 #include "widgets/FileView.h"
 #include "widgets/StatusBarPanels.h"
@@ -204,7 +205,7 @@ void tst_UImportarDadosPGDAS::erroNaoGravaNada()
     QCOMPARE(j.memo->lineCount(), 9);
 }
 
-int main(int argc, char **argv)
+TESTE_PRINCIPAL
 {
     Aplicacao app(argc, argv);
     tst_UImportarDadosPGDAS teste;

@@ -1,7 +1,8 @@
+#include "RegistroTestes.h"
 #include "report/Fontes.h"
 #include "report/Paginacao.h"
 #include "report/Relatorio.h"
-#include "report/Visualizacao.h"
+#include "widgets/Visualizacao.h"
 
 #include <QAction>
 #include <QLabel>
@@ -261,5 +262,5 @@ void tst_Relatorio::visualizacao()
     QCOMPARE(paginasPdf(dir.filePath(QStringLiteral("v.pdf"))).size(), n);
 }
 
-QTEST_MAIN(tst_Relatorio)
+TESTE_MAIN(tst_Relatorio)
 #include "tst_Relatorio.moc"

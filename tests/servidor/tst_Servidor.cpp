@@ -1,11 +1,12 @@
+#include "RegistroTestes.h"
 #include "ServidorTeste.h"
 #include "TestDb.h"
 #include "../../bench/gerador_retorno.h"
-#include "collections/ImportadorRetorno.h"
+#include "collections/core/ImportadorRetorno.h"
 #include "db/FbError.h"
 #include "db/Query.h"
-#include "db/TravaImportacao.h"
-#include "export/ExportadorFebraban.h"
+#include "data/core/TravaImportacao.h"
+#include "export/core/ExportadorFebraban.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -237,5 +238,5 @@ void tst_Servidor::falhasDeConexaoDizemOQueFazer()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_Servidor)
+TESTE_GUILESS_MAIN(tst_Servidor)
 #include "tst_Servidor.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Mensagens.h"
+#include "widgets/Mensagens.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ServidorTeste.h"
 #include "db/Query.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 
 namespace ServidorTeste {
 

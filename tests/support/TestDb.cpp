@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "db/Schema.h"
+#include "data/core/Schema.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/UDM.h"
+#include "data/core/UDM.h"
 #include "db/Query.h"
 
 #include <QString>

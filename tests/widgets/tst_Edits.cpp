@@ -1,4 +1,5 @@
-#include "common/FormBase.h"
+#include "RegistroTestes.h"
+#include "widgets/FormBase.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
@@ -442,5 +443,5 @@ void TstEdits::janelaFilhaTemSuasTeclas()
     QCOMPARE(pai.perguntas, 0);
 }
 
-QTEST_MAIN(TstEdits)
+TESTE_MAIN(TstEdits)
 #include "tst_Edits.moc"

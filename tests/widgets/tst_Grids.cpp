@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "db/DataSetModel.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FileView.h"
@@ -435,5 +436,5 @@ void TstGrids::painelDeStatus()
     QCOMPARE(barra->value(), 10);
 }
 
-QTEST_MAIN(TstGrids)
+TESTE_MAIN(TstGrids)
 #include "tst_Grids.moc"

@@ -1,3 +1,4 @@
+#include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "common/ConversionError.h"
 #include "common/Moeda.h"
@@ -167,5 +168,5 @@ void tst_KitJanela::textoDoErro()
     QCOMPARE(::textoDoErro(std::make_exception_ptr(42)), QStringLiteral("Erro desconhecido."));
 }
 
-QTEST_MAIN(tst_KitJanela)
+TESTE_MAIN(tst_KitJanela)
 #include "tst_KitJanela.moc"

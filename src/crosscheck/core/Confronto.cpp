@@ -1,0 +1,141 @@
+#include "crosscheck/core/Confronto.h"
+#include "db/DataSetModel.h"
+#include "db/Query.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace Confronto {
+
+QString Linha::periodo() const
+{
+    return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
+}
+
+Resultado consultar(Transaction &tr, const Filtro &filtro)
+{
+    // A company may send the same period again in a later file (a rectifying declaration):
+    // the file of the newest row of the pair (largest key, the last import) is the one that
+    // counts, whole. Declared is the principal of that file's revenue lines of this
+    // municipality; a rectification with none declares zero here.
+    Query q(tr);
+    q.add(QStringLiteral("with ultima as ("));
+    q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"));
+    q.add(QStringLiteral("  from simples_pgdas"));
+    q.add(QStringLiteral("  where pgdas_anomesapuracao between :p_ini and :p_fim"));
+    if (!filtro.cnpj.isEmpty())
+        q.add(QStringLiteral("  and pgdas_cnpj = :p_cnpj"));
+    q.add(QStringLiteral("  group by pgdas_cnpj, pgdas_anomesapuracao),"));
+    q.add(QStringLiteral("declarado as ("));
+    q.add(QStringLiteral("  select u.cnpj, max(p.pgdas_razaosocial) as razao, p.pgdas_anoapuracao as ano,"));
+    q.add(QStringLiteral("         p.pgdas_mesapuracao as mes, sum(p.pgdas_vrrecprinc) as valor"));
+    q.add(QStringLiteral("  from ultima u"));
+    q.add(QStringLiteral("  join simples_pgdas a on a.pgdas_codigo = u.codigo"));
+    q.add(QStringLiteral("  join simples_pgdas p on p.pgdas_cnpj = u.cnpj and p.pgdas_anomesapuracao = u.periodo"));
+    q.add(QStringLiteral("   and p.pgdas_dtiniarq is not distinct from a.pgdas_dtiniarq"));
+    q.add(QStringLiteral("   and p.pgdas_dtfinalarq is not distinct from a.pgdas_dtfinalarq"));
+    q.add(QStringLiteral("   and p.pgdas_linhas is not distinct from a.pgdas_linhas"));
+    q.add(filtro.codMunicipio.isEmpty()
+              ? QStringLiteral("  where p.pgdas_codmunicipio is not null")
+              : QStringLiteral("  where p.pgdas_codmunicipio = :p_mun"));
+    q.add(QStringLiteral("  group by u.cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao)"));
+    q.add(QStringLiteral("select d.cnpj, d.razao, d.ano, d.mes, d.valor as declarado,"));
+    q.add(QStringLiteral("  (select sum(sm.sm_vrprincipal) from simples_movimento sm"));
+    q.add(QStringLiteral("   join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"));
+    q.add(QStringLiteral("   where sc.sc_cnpj = d.cnpj and sm.sm_ano = d.ano and sm.sm_mes = d.mes) as recolhido"));
+    q.add(QStringLiteral("from declarado d"));
+    q.setInteger(QStringLiteral("p_ini"), filtro.periodoInicial);
+    q.setInteger(QStringLiteral("p_fim"), filtro.periodoFinal);
+    if (!filtro.cnpj.isEmpty())
+        q.setText(QStringLiteral("p_cnpj"), filtro.cnpj);
+    if (!filtro.codMunicipio.isEmpty())
+        q.setText(QStringLiteral("p_mun"), filtro.codMunicipio);
+
+    Resultado r;
+    const Currency centavo = Currency::fromCents(1);
+    for (q.open(); !q.eof(); q.next()) {
+        Linha l;
+        l.cnpj = q.asString(QStringLiteral("cnpj"));
+        l.razaoSocial = q.asString(QStringLiteral("razao"));
+        l.ano = int(q.asInteger(QStringLiteral("ano")));
+        l.mes = int(q.asInteger(QStringLiteral("mes")));
+        l.declarado = q.asCurrency(QStringLiteral("declarado"));
+        l.recolhido = q.asCurrency(QStringLiteral("recolhido"));
+        if (l.diferenca() > centavo)
+            r.linhas.append(l);
+    }
+    std::sort(r.linhas.begin(), r.linhas.end(), [](const Linha &a, const Linha &b) {
+        if (a.diferenca() != b.diferenca())
+            return a.diferenca() > b.diferenca();
+        if (a.cnpj != b.cnpj)
+            return a.cnpj < b.cnpj;
+        return a.ano * 100 + a.mes < b.ano * 100 + b.mes;
+    });
+    QSet<QString> empresas;
+    for (const Linha &l : r.linhas) {
+        r.totalDeclarado += l.declarado;
+        r.totalRecolhido += l.recolhido;
+        r.totalDiferenca += l.diferenca();
+        empresas.insert(l.cnpj);
+    }
+    r.empresas = int(empresas.size());
+    return r;
+}
+
+std::optional<Falha> validarPeriodos(const QString &ini, const QString &fim)
+{
+    auto mesValido = [](const QString &d) {
+        const int mes = d.left(2).toInt();
+        return mes >= 1 && mes <= 12;
+    };
+    if (!ini.isEmpty() && ini.size() < 6)
+        return Falha{QStringLiteral("Período inicial inválido!"), true};
+    if (ini.size() == 6 && !mesValido(ini))
+        return Falha{QStringLiteral("Mês inicial inválido!"), true};
+    if (!fim.isEmpty() && fim.size() < 6)
+        return Falha{QStringLiteral("Período final inválido!"), false};
+    if (fim.size() == 6 && !mesValido(fim))
+        return Falha{QStringLiteral("Mês final inválido!"), false};
+    if (ini.isEmpty())
+        return Falha{QStringLiteral("Informe o período de pesquisa inicial."), true};
+    if (fim.isEmpty())
+        return Falha{QStringLiteral("Informe o período de pesquisa final."), false};
+    return std::nullopt;
+}
+
+int periodoDosDigitos(const QString &digitos)
+{
+    return digitos.mid(2, 4).toInt() * 100 + digitos.left(2).toInt();
+}
+
+QString digitosDoPeriodo(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
+}
+
+QString mensagemNenhumRegistro()
+{
+    return QStringLiteral("Nenhum registro encontrado.");
+}
+
+void preencherModelo(DataSetModel &modelo, const Resultado &r)
+{
+    using F = ColumnSpec::Formato;
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    modelo.setColumns({{QStringLiteral("cnpj"), QStringLiteral("CNPJ"), 140, Qt::AlignLeft | Qt::AlignVCenter, F::Cnpj},
+                       {QStringLiteral("razao"), QStringLiteral("Razão social"), 250, Qt::AlignLeft | Qt::AlignVCenter, F::Texto},
+                       {QStringLiteral("periodo"), QStringLiteral("Período"), 65, Qt::AlignCenter, F::Texto},
+                       {QStringLiteral("declarado"), QStringLiteral("Declarado"), 100, direita, F::Moeda},
+                       {QStringLiteral("recolhido"), QStringLiteral("Recolhido"), 100, direita, F::Moeda},
+                       {QStringLiteral("diferenca"), QStringLiteral("Diferença"), 100, direita, F::Moeda}});
+    RowSet linhas({QStringLiteral("cnpj"), QStringLiteral("razao"), QStringLiteral("periodo"),
+                   QStringLiteral("declarado"), QStringLiteral("recolhido"), QStringLiteral("diferenca")});
+    for (const Linha &l : r.linhas)
+        linhas.append({l.cnpj, l.razaoSocial, l.periodo(), l.declarado, l.recolhido, l.diferenca()});
+    modelo.setRows(std::move(linhas));
+}
+
+}

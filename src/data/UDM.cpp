@@ -1,3 +1,0 @@
-#include "data/UDM.h"
-
-TDM *DM = nullptr;

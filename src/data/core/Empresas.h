@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/core/ChaveSequencial.h"
+#include "db/Query.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// Look-ups of companies by CNPJ (14 digits, as stored), shared by the imports.
+namespace Empresas {
+
+// sc_codsimples of the register's company with this CNPJ; none when unregistered.
+std::optional<int> codigoNoCadastro(Transaction &tr, const QString &cnpj);
+
+// mo_codigo of the tax system's business with this CNPJ when exactly one has it; else 0.
+int empresaDoCnpj(Transaction &tr, const QString &cnpj);
+
+// The tax system's own list of Simples Nacional companies (simples_empresas).
+struct SimplesEmpresa
+{
+    int codigo = 0;     // se_codigo
+    QString cnpj;
+    QString razao;
+};
+std::optional<SimplesEmpresa> simplesEmpresa(Transaction &tr, const QString &cnpj);
+
+}
+
+// The register's companies of one run by CNPJ: each CNPJ is looked up at most once, and
+// an unknown one is registered on the spot (key MAX + 1, the tax system's business when
+// exactly one has the CNPJ, name, address and CNAE empty for a later import to fill).
+// Those created here are remembered, so the answers equal a search per line. Writes
+// inside the caller's transaction and commits nothing.
+class CadastroPorCnpj
+{
+public:
+    explicit CadastroPorCnpj(Transaction &tr);
+
+    int codigo(const QString &cnpj);
+    // Companies this object registered.
+    int novas() const { return m_novas; }
+
+private:
+    int criar(const QString &cnpj);
+
+    Query m_busca;
+    Query m_insere;
+    Query m_tributos;
+    ChaveSequencial m_chave;
+    QHash<QString, int> m_codigos;
+    int m_novas = 0;
+};

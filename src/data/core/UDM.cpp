@@ -1,0 +1,3 @@
+#include "data/core/UDM.h"
+
+TDM *DM = nullptr;

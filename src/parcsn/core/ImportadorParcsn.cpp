@@ -1,0 +1,381 @@
+#include "parcsn/core/ImportadorParcsn.h"
+
+#include "common/Clock.h"
+#include "common/ConversionError.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "data/core/TravaImportacao.h"
+#include "parcsn/core/CamposParcsn.h"
+
+#include <QFileInfo>
+
+using namespace CamposParcsn;
+
+namespace TextosParcsn {
+
+QString jaProcessado(int vezes)
+{
+    return QStringLiteral("ESTE ARQUIVO JÁ FOI PROCESSADO ") + QString::number(vezes)
+        + QStringLiteral(" VEZ(ES).") + QStringLiteral("\r") + QStringLiteral("\r")
+        + QStringLiteral("DESEJA REALMENTE CONTINUAR?");
+}
+
+QString erroNaLinha(const QString &erro, int linha)
+{
+    return QStringLiteral("Importação não concluída.\r\rErro: ") + erro + QStringLiteral("\r")
+        + QStringLiteral("\r") + QStringLiteral("Linha: ") + QString::number(linha);
+}
+
+QString sucesso(int planosDePedidos)
+{
+    return QStringLiteral("Importação efetuada com êxito!\r\rQtd. de Novos Pedidos de Parcto Gravados: ")
+        + QString::number(planosDePedidos);
+}
+
+}
+
+RegistroParcsn RegistroParcsn::converter(const QStringList &campos)
+{
+    RegistroParcsn r;
+    const QString &tipo = campo(campos, 1);
+    r.tipo = tipo.size() == 1 ? tipo[0] : QChar();
+    r.cnpj = campo(campos, 2);
+    switch (r.tipo.unicode()) {
+    case u'1':
+        r.nroParc = inteiro(campo(campos, 3));
+        r.dtPedido = data(campo(campos, 4));
+        r.codSituacao = inteiro(campo(campos, 5));
+        r.dtSituacao = data(campo(campos, 6));
+        break;
+    case u'2':
+        r.nroParc = inteiro(campo(campos, 3));
+        r.dtConsolidacao = data(campo(campos, 4));
+        r.vrTotal = valor(campo(campos, 5));
+        r.qtParcelas = inteiro(campo(campos, 6));
+        r.vrParcela = valor(campo(campos, 7));
+        break;
+    case u'3':
+        r.dtApuracao = data(campo(campos, 4));
+        r.dtVenc = data(campo(campos, 5));
+        r.nroProcesso = campo(campos, 6);
+        r.vrOriginal = valor(campo(campos, 7));
+        r.vrAtualizado = valor(campo(campos, 8));
+        break;
+    case u'4':
+        r.nroParc = inteiro(campo(campos, 3));
+        r.dtVenc = data(campo(campos, 4));
+        r.nroGuia = campo(campos, 5);
+        break;
+    default:
+        throw ConversionError(QStringLiteral("Tipo de registro '%1' desconhecido.").arg(tipo));
+    }
+    return r;
+}
+
+namespace {
+
+bool tipoConhecido(const QStringList &campos)
+{
+    if (campos.isEmpty())
+        return false;
+    const QString &t = campos.first();
+    return t.size() == 1 && t[0] >= u'1' && t[0] <= u'4';
+}
+
+void setDataOuNull(Query &q, const QString &nome, const QDate &d)
+{
+    if (d.isValid())
+        q.setDate(nome, d);
+    else
+        q.setNull(nome);
+}
+
+// The statements of one run, prepared once, and the rows they write.
+class Gravacao
+{
+public:
+    explicit Gravacao(Transaction &tr)
+        : m_empresa(tr), m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr)
+    {
+        m_empresa.add(QStringLiteral("SELECT * FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
+        // Each key is the next value of its generator, drawn by the insert itself: one
+        // round trip per row instead of two.
+        m_registro.add(QStringLiteral("insert into PARCSN_REGISTROS (PR_SEQUENCIA, PR_SEQREMESSA, PR_NROPARC, PR_DTPEDIDO, PR_CODSITUACAO,"));
+        m_registro.add(QStringLiteral(" PR_SITUACAO, PR_DTSITUACAO, PR_DTCONSOLIDACAO, PR_VRTOTAL, PR_QTPARCELAS, PR_VRPARCELA, PR_CODEMPRESA, PR_CNPJ)"));
+        m_registro.add(QStringLiteral(" values (next value for gen_parcsn_registros, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
+        m_registro.add(QStringLiteral(" :PR_SITUACAO, :PR_DTSITUACAO, :PR_DTCONSOLIDACAO, :PR_VRTOTAL, :PR_QTPARCELAS, :PR_VRPARCELA, :PR_CODEMPRESA, :PR_CNPJ)"));
+        m_registro.add(QStringLiteral(" returning PR_SEQUENCIA"));
+        m_atualizaPlano.add(QStringLiteral("update PARCSN_REGISTROS set PR_DTCONSOLIDACAO = :PR_DTCONSOLIDACAO, PR_VRTOTAL = :PR_VRTOTAL, PR_QTPARCELAS = :PR_QTPARCELAS,"));
+        m_atualizaPlano.add(QStringLiteral(" PR_VRPARCELA = :PR_VRPARCELA, PR_NROPARC=:PR_NROPARC where PR_SEQUENCIA = :PR_SEQUENCIA"));
+        m_debito.add(QStringLiteral("insert into PARCSN_DEBITOS (PD_SEQUENCIA, PD_SEQREGISTRO, PD_DTAPURACAO, PD_DTVENC, PD_NROPROCESSO,"));
+        m_debito.add(QStringLiteral(" PD_VRORIGINAL, PD_VRATUALIZADO)"));
+        m_debito.add(QStringLiteral(" values (next value for gen_parcsn_debitos, :PD_SEQREGISTRO, :PD_DTAPURACAO, :PD_DTVENC, :PD_NROPROCESSO, :PD_VRORIGINAL, :PD_VRATUALIZADO)"));
+        m_pagto.add(QStringLiteral("insert into PARCSN_PAGAMENTOS (PP_SEQUENCIA, PP_SEQREMESSA, PP_NROPARC, PP_DTVENC, PP_NROGUIA, PP_CODEMPRESA, PP_CNPJ)"));
+        m_pagto.add(QStringLiteral(" values (next value for gen_parcsn_pagamentos, :PP_SEQREMESSA, :PP_NROPARC, :PP_DTVENC, :PP_NROGUIA, :PP_CODEMPRESA, :PP_CNPJ)"));
+        for (Query *q : {&m_empresa, &m_registro, &m_atualizaPlano, &m_debito, &m_pagto})
+            q->prepare();
+        m_registro.setNull(QStringLiteral("PR_CODEMPRESA"));
+        m_pagto.setNull(QStringLiteral("PP_CODEMPRESA"));
+    }
+
+    // The lines of one company come together: the answer for the CNPJ of the line
+    // before is kept (the register of Simples Nacional companies is read-only here).
+    bool registrada(const QString &cnpj)
+    {
+        if (m_temUltima && cnpj == m_ultimaCnpj)
+            return m_ultimaRegistrada;
+        m_empresa.setText(QStringLiteral("P1"), cnpj);
+        m_empresa.open();
+        const bool existe = !m_empresa.eof();
+        m_empresa.close();
+        m_temUltima = true;
+        m_ultimaCnpj = cnpj;
+        m_ultimaRegistrada = existe;
+        return existe;
+    }
+
+    int novoPlano(int remessa, const RegistroParcsn &r)
+    {
+        Query &q = m_registro;
+        const bool pedido = r.tipo == u'1';
+        q.setInteger(QStringLiteral("PR_SEQREMESSA"), remessa);
+        q.setInteger(QStringLiteral("PR_NROPARC"), r.nroParc);
+        q.setText(QStringLiteral("PR_CNPJ"), r.cnpj.left(14));
+        if (pedido) {
+            q.setDate(QStringLiteral("PR_DTPEDIDO"), r.dtPedido);
+            q.setInteger(QStringLiteral("PR_CODSITUACAO"), r.codSituacao);
+            q.setText(QStringLiteral("PR_SITUACAO"), situacao(r.codSituacao));
+            q.setDate(QStringLiteral("PR_DTSITUACAO"), r.dtSituacao);
+            for (const char *c : {"PR_DTCONSOLIDACAO", "PR_VRTOTAL", "PR_QTPARCELAS", "PR_VRPARCELA"})
+                q.setNull(QLatin1String(c));
+        } else {
+            q.setDate(QStringLiteral("PR_DTCONSOLIDACAO"), r.dtConsolidacao);
+            q.setCurrency(QStringLiteral("PR_VRTOTAL"), r.vrTotal);
+            q.setInteger(QStringLiteral("PR_QTPARCELAS"), r.qtParcelas);
+            q.setCurrency(QStringLiteral("PR_VRPARCELA"), r.vrParcela);
+            for (const char *c : {"PR_DTPEDIDO", "PR_CODSITUACAO", "PR_SITUACAO", "PR_DTSITUACAO"})
+                q.setNull(QLatin1String(c));
+        }
+        q.exec();
+        return int(q.asInteger(QStringLiteral("PR_SEQUENCIA")));
+    }
+
+    // A consolidation right after its request: the plan keeps the request's number.
+    void completarPlano(int plano, int nroParcPedido, const RegistroParcsn &r)
+    {
+        Query &q = m_atualizaPlano;
+        q.setDate(QStringLiteral("PR_DTCONSOLIDACAO"), r.dtConsolidacao);
+        q.setCurrency(QStringLiteral("PR_VRTOTAL"), r.vrTotal);
+        q.setInteger(QStringLiteral("PR_QTPARCELAS"), r.qtParcelas);
+        q.setCurrency(QStringLiteral("PR_VRPARCELA"), r.vrParcela);
+        q.setInteger(QStringLiteral("PR_NROPARC"), nroParcPedido);
+        q.setInteger(QStringLiteral("PR_SEQUENCIA"), plano);
+        q.exec();
+    }
+
+    void novoDebito(std::optional<int> plano, const RegistroParcsn &r)
+    {
+        Query &q = m_debito;
+        if (plano)
+            q.setInteger(QStringLiteral("PD_SEQREGISTRO"), *plano);
+        else
+            q.setNull(QStringLiteral("PD_SEQREGISTRO"));
+        q.setDate(QStringLiteral("PD_DTAPURACAO"), r.dtApuracao);
+        q.setDate(QStringLiteral("PD_DTVENC"), r.dtVenc);
+        q.setText(QStringLiteral("PD_NROPROCESSO"), r.nroProcesso.left(20));
+        q.setCurrency(QStringLiteral("PD_VRORIGINAL"), r.vrOriginal);
+        q.setCurrency(QStringLiteral("PD_VRATUALIZADO"), r.vrAtualizado);
+        q.exec();
+    }
+
+    void novoPagamento(int remessa, const RegistroParcsn &r)
+    {
+        Query &q = m_pagto;
+        q.setInteger(QStringLiteral("PP_SEQREMESSA"), remessa);
+        q.setInteger(QStringLiteral("PP_NROPARC"), r.nroParc);
+        q.setDate(QStringLiteral("PP_DTVENC"), r.dtVenc);
+        q.setText(QStringLiteral("PP_NROGUIA"), r.nroGuia.left(20));
+        q.setText(QStringLiteral("PP_CNPJ"), r.cnpj.left(14));
+        q.exec();
+    }
+
+private:
+    Query m_empresa;
+    Query m_registro;
+    Query m_atualizaPlano;
+    Query m_debito;
+    Query m_pagto;
+    bool m_temUltima = false;
+    QString m_ultimaCnpj;
+    bool m_ultimaRegistrada = false;
+};
+
+int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &nomeArquivo)
+{
+    Query gen(tr);
+    gen.add(QStringLiteral("select next value for gen_parcsn_remessa as ultimo from rdb$database"));
+    gen.open();
+    const int chave = int(gen.asInteger(QStringLiteral("ultimo")));
+    gen.close();
+
+    Query q(tr);
+    q.add(QStringLiteral("insert into PARCSN_REMESSA (PR_SEQUENCIA, PR_DTINI, PR_DTFIM, PR_NOVOSPARC, PR_DTCADASTRO,"));
+    q.add(QStringLiteral(" PR_HRCADASTRO, PR_NOMEARQUIVO)"));
+    q.add(QStringLiteral(" values (:PR_SEQUENCIA, :PR_DTINI, :PR_DTFIM, :PR_NOVOSPARC, :PR_DTCADASTRO, :PR_HRCADASTRO, :PR_NOMEARQUIVO)"));
+    const QDateTime agora = Clock::now();
+    q.setInteger(QStringLiteral("PR_SEQUENCIA"), chave);
+    setDataOuNull(q, QStringLiteral("PR_DTINI"), cab.dtIni);
+    setDataOuNull(q, QStringLiteral("PR_DTFIM"), cab.dtFim);
+    q.setNull(QStringLiteral("PR_NOVOSPARC"));
+    q.setDate(QStringLiteral("PR_DTCADASTRO"), agora.date());
+    q.setTime(QStringLiteral("PR_HRCADASTRO"), agora.time());
+    q.setText(QStringLiteral("PR_NOMEARQUIVO"), nomeArquivo.left(100));
+    q.exec();
+    tr.commitRetaining();
+    return chave;
+}
+
+}
+
+namespace ImportadorParcsn {
+
+std::optional<CabecalhoParcsn> cabecalho(const LinhasArquivo &linhas)
+{
+    if (linhas.count() < 2)
+        return std::nullopt;
+    const QStringList campos = dividir(linhas.bytes(0));
+    if (campos.isEmpty() || campos.first() != QLatin1String("0"))
+        throw ConversionError(TextosParcsn::FormatoInvalido);
+    CabecalhoParcsn c;
+    c.dtIni = dataOuVazia(campo(campos, 3));
+    c.dtFim = dataOuVazia(campo(campos, 5));
+    return c;
+}
+
+int vezesProcessado(Transaction &tr, const CabecalhoParcsn &cab)
+{
+    Query q(tr);
+    if (cab.dtIni.isValid()) {
+        q.add(QStringLiteral("select count(*) as contador from parcsn_remessa where pr_dtini = :p1 "));
+        q.setDate(QStringLiteral("p1"), cab.dtIni);
+    } else {
+        q.add(QStringLiteral("select count(*) as contador from parcsn_remessa where pr_dtini is null "));
+    }
+    if (cab.dtFim.isValid()) {
+        q.add(QStringLiteral(" and pr_dtfim = :p2"));
+        q.setDate(QStringLiteral("p2"), cab.dtFim);
+    } else {
+        q.add(QStringLiteral(" and pr_dtfim is null"));
+    }
+    q.open();
+    const int n = int(q.asInteger(QStringLiteral("contador")));
+    q.close();
+    return n;
+}
+
+ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
+                         const Progresso &progresso, const FalhaLinha &falha,
+                         const std::function<void()> &aguardando, int vezesVistas)
+{
+    // Held to the end, over every line's commit: the lock has a transaction of its own.
+    const TravaImportacao trava(tr, aguardando);
+    ResultadoParcsn r;
+    if (vezesVistas >= 0) {
+        r.vezes = vezesProcessado(tr, cab);
+        if (r.vezes != vezesVistas) {
+            r.processadoEntretanto = true;
+            return r;
+        }
+    }
+
+    const int total = linhas.count();
+    if (progresso)
+        progresso(0, total);
+
+    r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
+    Gravacao g(tr);
+
+    QString tipoAnterior;
+    QString cnpjAnterior;
+    std::optional<int> plano;      // K
+    QString cnpjDoPlano;           // whose plan K is
+    int nroParcDoPlano = 0;        // the number of the request that made K
+
+    // Read ahead: line i is interpreted only when a line follows it.
+    for (int i = 0; i + 1 < total; ++i) {
+        const int numero = i + 1;
+        try {
+            const QStringList campos = dividir(linhas.bytes(i));
+            if (campos.isEmpty())
+                campo(campos, 1);   // an empty line has no record type: the line fails
+            if (tipoConhecido(campos)) {
+                const QString &cnpj = campo(campos, 2);
+                if (g.registrada(cnpj)) {
+                    const RegistroParcsn reg = RegistroParcsn::converter(campos);
+                    const bool mesmaEmpresa = cnpj == cnpjAnterior;
+                    std::optional<int> novo;   // a plan row created by this line
+                    switch (reg.tipo.unicode()) {
+                    case u'1':
+                        ++r.novosParc;
+                        novo = g.novoPlano(r.remessa, reg);
+                        tr.commitRetaining();
+                        ++r.planosDePedidos;
+                        break;
+                    case u'2':
+                        if (mesmaEmpresa && tipoAnterior == QLatin1String("1") && plano && cnpjDoPlano == cnpj) {
+                            g.completarPlano(*plano, nroParcDoPlano, reg);
+                        } else {
+                            novo = g.novoPlano(r.remessa, reg);
+                        }
+                        tr.commitRetaining();
+                        break;
+                    case u'3':
+                        // Only a plan of the same company: after another company's
+                        // lines K may still be someone else's plan.
+                        g.novoDebito(mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt, reg);
+                        tr.commitRetaining();
+                        break;
+                    case u'4':
+                        g.novoPagamento(r.remessa, reg);
+                        tr.commitRetaining();
+                        break;
+                    }
+                    if (novo) {
+                        plano = novo;
+                        cnpjDoPlano = cnpj;
+                        nroParcDoPlano = reg.nroParc;
+                    }
+                }
+                tipoAnterior = campos.first();
+                cnpjAnterior = cnpj;
+            }
+        } catch (const std::exception &e) {
+            // Nothing of the failed line stays pending; the lines before it are committed.
+            tr.rollbackRetaining();
+            ErroLinhaParcsn erro;
+            erro.linha = numero;
+            if (const auto *c = dynamic_cast<const ConversionError *>(&e))
+                erro.mensagem = c->message();
+            else if (const auto *f = dynamic_cast<const FbError *>(&e))
+                erro.mensagem = f->message();
+            else
+                erro.mensagem = QString::fromUtf8(e.what());
+            r.erros.append(erro);
+            if (falha)
+                falha(erro);
+        }
+        if (progresso)
+            progresso(numero, total);
+    }
+
+    Query fim(tr);
+    fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
+    fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
+    fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
+    fim.exec();
+    tr.commitRetaining();
+    return r;
+}
+
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/LinhasArquivo.h"
+#include "common/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class Transaction;
+
+// The texts the PARCSN import shows, shared by the window and simples-cli.
+namespace TextosParcsn {
+inline const QString FormatoInvalido =
+    QStringLiteral("Formato de arquivo inválido.\r\rVerifique o registro '0'");
+inline const QString Confirmacao = QStringLiteral("Confirma o processamento do arquivo?");
+inline const QString AguardeProcessando = QStringLiteral("AGUARDE... PROCESSANDO ARQUIVO");
+QString jaProcessado(int vezes);
+QString erroNaLinha(const QString &erro, int linha);
+QString sucesso(int planosDePedidos);
+}
+
+// One line of type 1 to 4, converted. Which members hold values depends on the type.
+struct RegistroParcsn
+{
+    QChar tipo;
+    QString cnpj;
+    int nroParc = 0;            // 1, 2 and 4 (the instalment number of a guide)
+    QDate dtPedido;             // 1
+    int codSituacao = 0;        // 1
+    QDate dtSituacao;           // 1
+    QDate dtConsolidacao;       // 2
+    Currency vrTotal;           // 2
+    int qtParcelas = 0;         // 2
+    Currency vrParcela;         // 2
+    QDate dtApuracao;           // 3
+    QDate dtVenc;               // 3 and 4
+    QString nroProcesso;        // 3
+    Currency vrOriginal;        // 3
+    Currency vrAtualizado;      // 3
+    QString nroGuia;            // 4
+
+    // Throws ConversionError (missing field, date or number that does not convert).
+    static RegistroParcsn converter(const QStringList &campos);
+};
+
+// The period of the file, from its header line.
+struct CabecalhoParcsn
+{
+    QDate dtIni;   // invalid: no date
+    QDate dtFim;
+};
+
+struct ErroLinhaParcsn
+{
+    int linha = 0;   // 1-based
+    QString mensagem;
+};
+
+struct ResultadoParcsn
+{
+    int remessa = 0;             // pr_sequencia of the new remittance
+    int novosParc = 0;           // stored in pr_novosparc
+    int planosDePedidos = 0;     // plan rows created from record-1 lines
+    QVector<ErroLinhaParcsn> erros;
+    // The period was processed again while this import waited its turn: nothing stored.
+    bool processadoEntretanto = false;
+    int vezes = 0;               // the period's remittances, then
+};
+
+// Imports a PARCSN file line by line, each stored line committed on its own (the
+// transaction is kept), so a failure part-way keeps what came before it.
+namespace ImportadorParcsn {
+
+// The header's period; nullopt when the file has fewer than two lines (nothing is to
+// be done). Throws ConversionError with TextosParcsn::FormatoInvalido when field 1 is
+// not "0", or with the field's own message (missing field, bad date).
+std::optional<CabecalhoParcsn> cabecalho(const LinhasArquivo &linhas);
+
+// How many remittances with the same period were stored before (null dates match null).
+int vezesProcessado(Transaction &tr, const CabecalhoParcsn &cab);
+
+// (0, N) before the first line, (i, N) after line i; N is the number of lines.
+using Progresso = std::function<void(int atual, int total)>;
+// A line that failed: its number and its error's message. The import goes on.
+using FalhaLinha = std::function<void(const ErroLinhaParcsn &erro)>;
+
+// Stores the remittance and then every line but the last (read ahead: the last line
+// is never interpreted). Throws (FbError, std::exception) only for failures outside
+// one line; what was committed stays.
+// It first waits its turn on the database (TravaImportacao: aguardando about once a
+// second, ErroTrava after the longest wait) and holds it to the end. vezesVistas is the
+// count of vezesProcessado the user agreed to (-1: any); when another import of the
+// period ended meanwhile, nothing is stored and the result carries the new count.
+ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
+                         const Progresso &progresso = {}, const FalhaLinha &falha = {},
+                         const std::function<void()> &aguardando = {}, int vezesVistas = -1);
+
+}
