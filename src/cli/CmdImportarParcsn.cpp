@@ -2,6 +2,8 @@
 #include "parcsn/core/ImportadorParcsn.h"
 
 #include "common/ConversionError.h"
+#include "common/ErroArquivo.h"
+#include "common/TextoErro.h"
 #include "data/core/TravaImportacao.h"
 
 #include <QFileInfo>
@@ -26,6 +28,9 @@ int cmdImportarParcsn(CliContexto &c)
     try {
         linhas = LinhasArquivo::carregar(caminho);
         cab = ImportadorParcsn::cabecalho(linhas);
+    } catch (const ErroArquivo &e) {
+        c.erro(textoDoErro(e));
+        return 1;
     } catch (const ConversionError &e) {
         c.erro(e.message());
         return 1;

@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
+#include "common/ErroArquivo.h"
+#include "common/TextoErro.h"
 #include "data/core/ParametrosMunicipio.h"
 #include "data/core/TravaImportacao.h"
 #include "pgdas/core/ImportadorPgdas.h"
-
-#include <stdexcept>
 
 // Imports a PGDAS file as the import window does, without the question.
 int cmdImportarPgdas(CliContexto &c)
@@ -16,8 +16,8 @@ int cmdImportarPgdas(CliContexto &c)
     LinhasArquivo linhas;
     try {
         linhas = LinhasArquivo::carregar(args.first());
-    } catch (const std::exception &e) {
-        c.erro(QString::fromUtf8(e.what()));
+    } catch (const ErroArquivo &e) {
+        c.erro(textoDoErro(e));
         return 1;
     }
     if (!PgdasParser::valido(linhas)) {

@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 #include "collections/core/ImportadorRetorno.h"
+#include "common/ConversionError.h"
+#include "common/ErroArquivo.h"
 #include "common/U_Funcoes.h"
 #include "data/core/TravaImportacao.h"
-
-#include <stdexcept>
 
 // Imports a return file as the import window does, without the questions.
 int cmdImportarRetorno(CliContexto &c)
@@ -21,7 +21,10 @@ int cmdImportarRetorno(CliContexto &c)
             return 1;
         }
         RetornoParser::registros(linhas);
-    } catch (const std::exception &) {
+    } catch (const ErroArquivo &) {
+        c.erro(TextosRetorno::FormatoInvalidoOuInexistente);
+        return 1;
+    } catch (const ConversionError &) {   // the trailer's count
         c.erro(TextosRetorno::FormatoInvalidoOuInexistente);
         return 1;
     }

@@ -4,6 +4,8 @@
 #include "data/core/Sessao.h"
 #include "data/core/UDM.h"
 #include "collections/core/ImportadorRetorno.h"
+#include "common/ConversionError.h"
+#include "common/ErroArquivo.h"
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
 #include "common/U_Funcoes.h"
@@ -168,9 +170,14 @@ void TfrmImportarDados::carregarDigitado()
     const QString caminho = LblEdtArquivoRetorno->text();
     if (caminho.isEmpty())
         return;
+    // A file that cannot be read, or a trailer count that is no number, is a bad file;
+    // anything else goes its usual way.
     try {
         carregar(caminho);
-    } catch (const std::exception &) {
+    } catch (const ErroArquivo &) {
+        Mensagens::erro(this, Atencao, TextosRetorno::FormatoInvalidoOuInexistente);
+        semArquivo();
+    } catch (const ConversionError &) {
         Mensagens::erro(this, Atencao, TextosRetorno::FormatoInvalidoOuInexistente);
         semArquivo();
     }

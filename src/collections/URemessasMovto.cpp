@@ -1,6 +1,7 @@
 #include "collections/URemessasMovto.h"
 
 #include "data/core/UDM.h"
+#include "collections/core/ConsultaRemessas.h"
 #include "collections/core/Remessas.h"
 #include "collections/core/TextosRemessas.h"
 #include "collections/UAterarDtContabil.h"
@@ -11,7 +12,6 @@
 #include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
 #include "db/FbError.h"
-#include "db/Query.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KitJanela.h"
@@ -41,9 +41,6 @@ using Formato = ColumnSpec::Formato;
 constexpr Qt::Alignment kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentro = Qt::AlignCenter;
-
-const QString kOrdemRemessas = QStringLiteral("ORDER BY sr_sequencia, sr_dtcontabil");
-const QString kOrdemMovimento = QStringLiteral("sm_sequencia");
 
 QVector<ColumnSpec> colunasRemessa()
 {
@@ -94,13 +91,6 @@ bool campoDaGrade(const DataSetModel *modelo, const QString &campo)
     return false;
 }
 
-// The first condition opens the WHERE, every later one is an AND.
-void adicionarCondicao(Query &q, bool &primeira, const QString &condicao)
-{
-    q.add((primeira ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + condicao);
-    primeira = false;
-}
-
 QString textoData(const Value &v)
 {
     return v.isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -111,8 +101,7 @@ QString textoData(const Value &v)
 TfrmRemessasMovto::TfrmRemessasMovto(QWidget *parent)
     : FormBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-    , IBQryRemessa(std::make_unique<Query>(DM->Trans))
-    , IBQryMovto(std::make_unique<Query>(DM->Trans))
+    , m_consulta(std::make_unique<ConsultaRemessas>(DM->Trans))
 {
     setObjectName(QStringLiteral("frmRemessasMovto"));
     setWindowTitle(QStringLiteral("Remessas do Movimento"));
@@ -257,12 +246,12 @@ void TfrmRemessasMovto::montarTela()
 
 QString TfrmRemessasMovto::sqlRemessas() const
 {
-    return IBQryRemessa->sql();
+    return m_consulta->sqlRemessas();
 }
 
 QString TfrmRemessasMovto::sqlMovimento() const
 {
-    return IBQryMovto->sql();
+    return m_consulta->sqlMovimento();
 }
 
 bool TfrmRemessasMovto::teclaFuncao(int key)
@@ -304,89 +293,47 @@ void TfrmRemessasMovto::avisarDataInvalida()
     DtEdtDataRemessa->setFocus();
 }
 
-bool TfrmRemessasMovto::montarConsultaRemessas(const QString &ordem)
+bool TfrmRemessasMovto::montarConsultaRemessas(const QString &coluna)
 {
     const bool comData = !DtEdtDataRemessa->isEmptyMask();
     const QDate data = DtEdtDataRemessa->date();
-
-    IBQryRemessa->clear();
-    IBQryRemessa->add(QStringLiteral("SELECT sr_sequencia, sr_nroremessa, sr_dtgeracao, sr_bancoarrec, sr_qtregistros, sr_vrtotal, sr_vrprincipal, sr_vrmulta, sr_vrjuros, sr_dtcontabil"));
-    IBQryRemessa->add(QStringLiteral("FROM simples_remessa"));
-    bool primeira = true;
-    if (!LblEdtRemessa->text().isEmpty())
-        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_sequencia = :p_sequencia"));
-    if (comData)
-        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_dtcontabil = :p_data"));
-    if (!LblEdtBanco->text().isEmpty())
-        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_bancoarrec = :p_banco"));
-    if (!LblEdtQtdRegistros->text().isEmpty())
-        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_qtregistros = :p_registros"));
-    if (!CurrEdtVrTotal->value().isZero())
-        adicionarCondicao(*IBQryRemessa, primeira, QStringLiteral("sr_vrtotal = :p_vrtotal"));
-    IBQryRemessa->add(ordem);
-
     if (comData && !data.isValid()) {
-        fecharRemessas();
+        m_remessas->clear();
         avisarDataInvalida();
         return false;
     }
 
+    FiltroRemessas filtro;
     if (!LblEdtRemessa->text().isEmpty())
-        IBQryRemessa->setInteger(QStringLiteral("p_sequencia"), LblEdtRemessa->text().toLongLong());
+        filtro.sequencia = LblEdtRemessa->text().toLongLong();
     if (comData)
-        IBQryRemessa->setDate(QStringLiteral("p_data"), data);
-    if (!LblEdtBanco->text().isEmpty())
-        IBQryRemessa->setText(QStringLiteral("p_banco"), LblEdtBanco->text());
+        filtro.dataContabil = data;
+    filtro.banco = LblEdtBanco->text();
     if (!LblEdtQtdRegistros->text().isEmpty())
-        IBQryRemessa->setInteger(QStringLiteral("p_registros"), LblEdtQtdRegistros->text().toLongLong());
-    if (!CurrEdtVrTotal->value().isZero())
-        IBQryRemessa->setCurrency(QStringLiteral("p_vrtotal"), CurrEdtVrTotal->value());
+        filtro.registros = LblEdtQtdRegistros->text().toLongLong();
+    filtro.vrTotal = CurrEdtVrTotal->value();
+    m_consulta->montarRemessas(filtro, coluna);
     return true;
 }
 
 void TfrmRemessasMovto::abrirRemessas()
 {
-    // Every row is fetched: the count must be complete.
-    RowSet linhas = IBQryRemessa->fetchAll();
-    IBQryRemessa->close();
-    m_remessas->setRows(std::move(linhas));
-}
-
-void TfrmRemessasMovto::fecharRemessas()
-{
-    IBQryRemessa->close();
-    m_remessas->clear();
-}
-
-void TfrmRemessasMovto::montarConsultaMovimento(const QString &ordem)
-{
-    IBQryMovto->clear();
-    IBQryMovto->add(QStringLiteral("SELECT sm_sequencia, sm_codsimples, sm_seqremessa, sm_dtarrec, sm_dtvencto, sm_mes, sm_ano, sm_vrprincipal, sm_vrmulta,"));
-    IBQryMovto->add(QStringLiteral("sm_vrjuros, sm_vraut, sm_nroaut, sm_banco, sm_agencia, sm_nroguia, sm_vrrec_pserv, sm_aliq_iss, sc_cnpj, sc_razaosocial"));
-    IBQryMovto->add(QStringLiteral("FROM simples_movimento, simples_cadastro WHERE sm_seqremessa = :sr_sequencia AND sm_codsimples = sc_codsimples"));
-    IBQryMovto->add(QStringLiteral("ORDER BY ") + ordem);
-    m_movimentoMontado = true;
+    m_remessas->setRows(m_consulta->remessas());
 }
 
 void TfrmRemessasMovto::abrirMovimento()
 {
     const int linha = DBGridRemessa->linhaAtual();
-    if (!m_movimentoMontado || linha < 0) {
-        IBQryMovto->close();
+    if (!m_consulta->movimentoMontado() || linha < 0) {
         m_movimento->clear();
         return;
     }
-    IBQryMovto->setValue(QStringLiteral("sr_sequencia"),
-                         m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA")));
-    RowSet linhas = IBQryMovto->fetchAll();
-    IBQryMovto->close();
-    m_movimento->setRows(std::move(linhas));
+    m_movimento->setRows(m_consulta->movimento(m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"))));
 }
 
 void TfrmRemessasMovto::fecharMovimento()
 {
-    IBQryMovto->clear();
-    m_movimentoMontado = false;
+    m_consulta->esquecerMovimento();
     m_movimento->clear();
 }
 
@@ -405,11 +352,10 @@ void TfrmRemessasMovto::consultar()
 {
     WaitCursor espera;
     normalizarTitulos();
-    if (!montarConsultaRemessas(kOrdemRemessas))
+    if (!montarConsultaRemessas({}))
         return;
 
-    RowSet linhas = IBQryRemessa->fetchAll();
-    IBQryRemessa->close();
+    RowSet linhas = m_consulta->remessas();
     if (linhas.isEmpty()) {
         fecharMovimento();
         m_remessas->setRows(std::move(linhas));
@@ -421,7 +367,7 @@ void TfrmRemessasMovto::consultar()
         return;
     }
     // The movement statement is ready before the first remittance becomes current.
-    montarConsultaMovimento(kOrdemMovimento);
+    m_consulta->montarMovimento();
     m_remessas->setRows(std::move(linhas));
     mostrarContagem();
     Excluir1->setEnabled(true);
@@ -438,7 +384,7 @@ void TfrmRemessasMovto::ordenarRemessas(int coluna, const QString &campo)
         return;
     WaitCursor espera;
     DBGridRemessa->marcarTitulo(coluna);
-    if (!montarConsultaRemessas(QStringLiteral("ORDER BY ") + campo))
+    if (!montarConsultaRemessas(campo))
         return;
     abrirRemessas();
     mostrarContagem();
@@ -450,7 +396,7 @@ void TfrmRemessasMovto::ordenarMovimento(int coluna, const QString &campo)
         return;
     WaitCursor espera;
     DBGridMovimento->marcarTitulo(coluna);
-    montarConsultaMovimento(campo);
+    m_consulta->montarMovimento(campo);
     abrirMovimento();
 }
 
@@ -461,8 +407,6 @@ void TfrmRemessasMovto::limparCampos()
     LblEdtBanco->clear();
     LblEdtQtdRegistros->clear();
     CurrEdtVrTotal->setValue(Currency());
-    IBQryRemessa->close();
-    IBQryMovto->close();
     m_remessas->clear();
     m_movimento->clear();
     StatusBar1->setTexto(0, QString());

@@ -14,7 +14,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class Query;
+class ConsultaRemessas;
 class StatusBarPanels;
 
 // The imported remittances, filtered, with the movement of the selected one; a
@@ -45,13 +45,11 @@ private:
     void aoSairDaData();
     void avisarDataInvalida();
 
-    // Rebuilds the remittance statement from the filter fields; false (after the
-    // message) when the accounting date is not a date.
-    bool montarConsultaRemessas(const QString &ordem);
+    // Rebuilds the remittance statement from the filter fields (ordered by `coluna`, or
+    // as a search orders); false (after the message) when the accounting date is not a date.
+    bool montarConsultaRemessas(const QString &coluna);
     // Runs the remittance statement as it stands and shows every row it returns.
     void abrirRemessas();
-    void fecharRemessas();
-    void montarConsultaMovimento(const QString &ordem);
     // The movement of the current remittance, when the movement statement is in use.
     void abrirMovimento();
     void fecharMovimento();
@@ -76,10 +74,8 @@ private:
     QAction *Alterardatacontbil1 = nullptr;
     QAction *Excluir1 = nullptr;
 
-    std::unique_ptr<Query> IBQryRemessa;
-    std::unique_ptr<Query> IBQryMovto;
+    std::unique_ptr<ConsultaRemessas> m_consulta;
     DataSetModel *m_remessas = nullptr;
     DataSetModel *m_movimento = nullptr;
-    bool m_movimentoMontado = false;
     bool m_avisandoData = false;
 };

@@ -1,9 +1,10 @@
 #include "common/LinhasArquivo.h"
+#include "common/ErroArquivo.h"
 #include "common/ErroSistema.h"
+#include "common/PontosDeTeste.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
-#include <stdexcept>
 
 LinhasArquivo::LinhasArquivo(QByteArray bytes, QString caminho)
     : m_dados(std::move(bytes)), m_caminho(std::move(caminho))
@@ -31,14 +32,15 @@ LinhasArquivo LinhasArquivo::carregar(const QString &caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
-                                     .arg(caminho, ErroSistema::doArquivo(f))
-                                     .toStdString());
+        throw ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                              .arg(caminho, ErroSistema::doArquivo(f)),
+                          caminho);
     QByteArray dados = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo \"%1\". %2")
-                                     .arg(caminho, ErroSistema::doArquivo(f))
-                                     .toStdString());
+        throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo \"%1\". %2")
+                              .arg(caminho, ErroSistema::doArquivo(f)),
+                          caminho);
+    PontosDeTeste::passar("arquivo-lido");
     return LinhasArquivo(std::move(dados), caminho);
 }
 

@@ -15,7 +15,7 @@ public:
     LinhasArquivo() = default;
     explicit LinhasArquivo(QByteArray bytes, QString caminho = {});
 
-    // Reads the whole file; throws std::runtime_error with the reason when it cannot.
+    // Reads the whole file; throws ErroArquivo with the reason when it cannot.
     static LinhasArquivo carregar(const QString &caminho);
 
     QString caminho() const { return m_caminho; }

@@ -2,7 +2,6 @@
 
 #include "widgets/PrimeiraAtivacao.h"
 
-#include "data/core/ChaveSequencial.h"
 #include "data/core/UDM.h"
 #include "data/core/UnidadeDeTrabalho.h"
 #include "widgets/UTeclasAtalho.h"
@@ -11,7 +10,6 @@
 #include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
 #include "db/FbError.h"
-#include "db/Query.h"
 #include "widgets/CaseLineEdit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KitJanela.h"
@@ -36,41 +34,6 @@ namespace {
 
 const QString kMascaraCnpj = QStringLiteral("99.999.999/9999-99");
 
-// The reading statement always starts with these lines; one condition line follows.
-const QStringList kLinhasLeitura = {
-    QStringLiteral("SELECT sc.sc_codsimples, sc.sc_codempresa, sc.sc_cnpj, sc.sc_razaosocial, "
-                   "sc.sc_endereco, sc.sc_cnae, contr.co_nome FROM simples_cadastro sc"),
-    QStringLiteral("LEFT OUTER JOIN empresas emp ON sc.sc_codempresa = emp.mo_codigo"),
-    QStringLiteral("LEFT OUTER JOIN contribuintes contr ON emp.mo_codcontr = contr.co_codigo"),
-};
-
-const QStringList kLinhasInsercao = {
-    QStringLiteral("insert into simples_cadastro"),
-    QStringLiteral("(SC_CNAE, SC_CNPJ, SC_CODEMPRESA, SC_CODSIMPLES, SC_ENDERECO, SC_RAZAOSOCIAL)"),
-    QStringLiteral("values"),
-    QStringLiteral("(:SC_CNAE, :SC_CNPJ, :SC_CODEMPRESA, :SC_CODSIMPLES, :SC_ENDERECO, :SC_RAZAOSOCIAL)"),
-};
-
-const QStringList kLinhasAlteracao = {
-    QStringLiteral("update simples_cadastro"),
-    QStringLiteral("set"),
-    QStringLiteral("SC_CNAE = :SC_CNAE,"),
-    QStringLiteral("SC_CNPJ = :SC_CNPJ,"),
-    QStringLiteral("SC_CODEMPRESA = :SC_CODEMPRESA,"),
-    QStringLiteral("SC_CODSIMPLES = :SC_CODSIMPLES,"),
-    QStringLiteral("SC_ENDERECO = :SC_ENDERECO,"),
-    QStringLiteral("SC_RAZAOSOCIAL = :SC_RAZAOSOCIAL"),
-    QStringLiteral("where"),
-    QStringLiteral("SC_CODSIMPLES = :OLD_SC_CODSIMPLES"),
-};
-
-const QStringList kLinhasExclusao = {
-    QStringLiteral("delete from simples_cadastro"),
-    QStringLiteral("where"),
-    QStringLiteral("SC_CODSIMPLES = :OLD_SC_CODSIMPLES"),
-};
-
-// The columns the window writes, and the room each has in the table.
 const QString kCodSimples = QStringLiteral("SC_CODSIMPLES");
 const QString kCodEmpresa = QStringLiteral("SC_CODEMPRESA");
 const QString kCnpj = QStringLiteral("SC_CNPJ");
@@ -78,14 +41,6 @@ const QString kRazaoSocial = QStringLiteral("SC_RAZAOSOCIAL");
 const QString kEndereco = QStringLiteral("SC_ENDERECO");
 const QString kCnae = QStringLiteral("SC_CNAE");
 const QString kNomeContribuinte = QStringLiteral("CO_NOME");
-const QStringList kColunasGravadas = {kCnae, kCnpj, kCodEmpresa, kCodSimples, kEndereco, kRazaoSocial};
-
-// Cut to the column's size; an empty text is stored as null, so that a later PGDAS
-// import still sees the name as missing.
-Value texto(const QString &t, int tamanho)
-{
-    return t.isEmpty() ? Value() : Value(t.left(tamanho));
-}
 
 } // namespace
 
@@ -127,17 +82,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(QWidget *parent)
 
     connect(PgCtrlEmpresa, &QTabWidget::currentChanged, this, &TfrmCadEmpresas::aoMudarAba);
 
-    Transaction &tr = DM->Trans;
-    IBDtSetEmpresa = std::make_unique<Query>(tr);
-    m_insercao = std::make_unique<Query>(tr);
-    m_alteracao = std::make_unique<Query>(tr);
-    m_exclusao = std::make_unique<Query>(tr);
-    for (const QString &l : kLinhasInsercao)
-        m_insercao->add(l);
-    for (const QString &l : kLinhasAlteracao)
-        m_alteracao->add(l);
-    for (const QString &l : kLinhasExclusao)
-        m_exclusao->add(l);
+    m_cadastro = std::make_unique<CadastroEmpresas>(DM->Trans);
 
     // At creation only "new" and "close" are offered.
     for (QToolButton *b : {BtnSalvar, BtnSalvarAlteracoes, BtnExcluir, BtnCancelar, BtnPrimeiro,
@@ -339,32 +284,6 @@ void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
 
 // --- search criteria ---------------------------------------------------------------
 
-TfrmCadEmpresas::Condicao TfrmCadEmpresas::condicaoPesquisa(PesquisarPor por, Opcao opcao,
-                                                             const QString &chave)
-{
-    if (por == PorCnpj) {
-        if (chave.isEmpty())
-            return {QStringLiteral("ORDER BY sc_cnpj"), {}, {}};
-        return {QStringLiteral("WHERE sc_cnpj = :p_cnpj ORDER BY sc_cnpj"), QStringLiteral("p_cnpj"), chave};
-    }
-    const bool endereco = por == PorEndereco;
-    if (chave.isEmpty())
-        return {endereco ? QStringLiteral("ORDER BY sc_endereco") : QStringLiteral("ORDER BY sc_razaosocial"),
-                {}, {}};
-    // The keyword goes as typed: a "%" or "_" in it is a wildcard too.
-    QString padrao;
-    switch (opcao) {
-    case IniciadoCom: padrao = chave + u'%'; break;
-    case Contendo: padrao = u'%' + chave + u'%'; break;
-    case TerminadoCom: padrao = u'%' + chave; break;
-    }
-    if (endereco)
-        return {QStringLiteral("WHERE sc_endereco LIKE :p_endereco ORDER BY sc_endereco"),
-                QStringLiteral("p_endereco"), padrao};
-    return {QStringLiteral("WHERE sc_razaosocial LIKE :p_razao ORDER BY sc_razaosocial"),
-            QStringLiteral("p_razao"), padrao};
-}
-
 QString TfrmCadEmpresas::textoContagem(int registros)
 {
     return QLatin1Char(' ') + QString::number(registros) + QStringLiteral(" registro(s)");
@@ -372,7 +291,7 @@ QString TfrmCadEmpresas::textoContagem(int registros)
 
 QString TfrmCadEmpresas::sqlLeitura() const
 {
-    return IBDtSetEmpresa->sql();
+    return m_cadastro->sqlLeitura();
 }
 
 int TfrmCadEmpresas::registros() const
@@ -386,7 +305,7 @@ void TfrmCadEmpresas::primeiraAtivacao()
 {
     // The frame is known only now; the outer size counts it.
     aplicarTamanho();
-    abrir(QStringLiteral("WHERE sc_codsimples = 0"), {}, {});
+    abrir(CadastroEmpresas::nenhuma());
     focarCnpj();
 }
 
@@ -437,19 +356,10 @@ void TfrmCadEmpresas::focarCnpj()
 
 // --- the dataset -------------------------------------------------------------------
 
-void TfrmCadEmpresas::abrir(const QString &linhaCondicao, const QString &parametro,
-                            const QString &valor)
+void TfrmCadEmpresas::abrir(const CadastroEmpresas::Condicao &condicao)
 {
     WaitCursor espera;
-    Query &q = *IBDtSetEmpresa;
-    q.clear();
-    for (const QString &l : kLinhasLeitura)
-        q.add(l);
-    q.add(linhaCondicao);
-    if (!parametro.isEmpty())
-        q.setText(parametro, valor);
-    RowSet resultado = q.fetchAll();
-    q.close();
+    RowSet resultado = m_cadastro->pesquisar(condicao);
 
     // A new result drops a record being entered; it is current from its first row.
     m_inserindo = false;
@@ -526,29 +436,26 @@ const Value &TfrmCadEmpresas::campo(const QString &nome) const
     return m_modelo->value(m_nav.atual(), nome);
 }
 
-QVector<Value> TfrmCadEmpresas::linhaDosCampos(int64_t codigo, const Value &codEmpresa,
-                                               const Value &nomeContribuinte) const
+EmpresaCadastrada TfrmCadEmpresas::empresaDosCampos(int64_t codigo, std::optional<int64_t> codEmpresa) const
+{
+    EmpresaCadastrada e;
+    e.codigo = codigo;
+    e.codEmpresa = codEmpresa;
+    e.cnpj = MskEdtCNPJ->digits();
+    e.razaoSocial = LblEdtRazaoSocial->text();
+    e.endereco = LblEdtEndereco->text();
+    e.cnae = LblEdtCNAE->text();
+    return e;
+}
+
+QVector<Value> TfrmCadEmpresas::linhaDaGrade(const EmpresaCadastrada &e, const Value &nomeContribuinte) const
 {
     const QStringList colunas = m_modelo->rows().columns();
     QVector<Value> linha(colunas.size());
-    for (int c = 0; c < colunas.size(); ++c) {
-        const QString nome = colunas[c].toUpper();
-        if (nome == kCodSimples) linha[c] = Value(codigo);
-        else if (nome == kCodEmpresa) linha[c] = codEmpresa;
-        else if (nome == kCnpj) linha[c] = texto(MskEdtCNPJ->digits(), 14);
-        else if (nome == kRazaoSocial) linha[c] = texto(LblEdtRazaoSocial->text(), 50);
-        else if (nome == kEndereco) linha[c] = texto(LblEdtEndereco->text(), 50);
-        else if (nome == kCnae) linha[c] = texto(LblEdtCNAE->text(), 7);
-        else if (nome == kNomeContribuinte) linha[c] = nomeContribuinte;
-    }
+    for (int c = 0; c < colunas.size(); ++c)
+        linha[c] = colunas[c].compare(kNomeContribuinte, Qt::CaseInsensitive) == 0 ? nomeContribuinte
+                                                                                  : e.valor(colunas[c]);
     return linha;
-}
-
-void TfrmCadEmpresas::vincular(Query &q, const QVector<Value> &linha) const
-{
-    const RowSet &rs = m_modelo->rows();
-    for (const QString &coluna : kColunasGravadas)
-        q.setValue(coluna, linha[rs.columnIndex(coluna)]);
 }
 
 // --- what the window shows ---------------------------------------------------------
@@ -605,8 +512,7 @@ void TfrmCadEmpresas::pesquisar()
 {
     const auto por = PesquisarPor(CbBxPesquisarPor->currentIndex());
     const QString chave = por == PorCnpj ? MskEdtCNPJPesquisa->digits() : EdtPalavraChave->text();
-    const Condicao c = condicaoPesquisa(por, Opcao(CbBxOpcoes->currentIndex()), chave);
-    abrir(c.linha, c.parametro, c.valor);
+    abrir(CadastroEmpresas::condicaoPesquisa(por, Opcao(CbBxOpcoes->currentIndex()), chave));
 
     if (registros() > 0) {
         mostrarContagem();
@@ -654,17 +560,14 @@ void TfrmCadEmpresas::salvar()
         return;
 
     const QString codEmpresa = CbEdtCodEmpresa->text();
-    QVector<Value> linha;
+    EmpresaCadastrada empresa = empresaDosCampos(
+        0, codEmpresa.isEmpty() ? std::nullopt : std::optional<int64_t>(Value(codEmpresa).asInteger()));
     {
         UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
-        const int64_t codigo = proximaChave(DM->Trans, QStringLiteral("simples_cadastro"),
-                                            QStringLiteral("sc_codsimples"));
-        linha = linhaDosCampos(codigo, codEmpresa.isEmpty() ? Value() : Value(Value(codEmpresa).asInteger()),
-                               Value());
-        vincular(*m_insercao, linha);
-        m_insercao->exec();
+        m_cadastro->incluir(empresa);
         escrita.concluir();
     }
+    const QVector<Value> linha = linhaDaGrade(empresa, Value());
 
     // Stored: the new record takes the place of the one that was current, which moves down.
     const int posicao = m_nav.atual() >= 0 ? m_nav.atual() : 0;
@@ -696,16 +599,18 @@ void TfrmCadEmpresas::salvarAlteracoes()
     if (m_nav.atual() < 0)
         return;
     const QString codEmpresaTexto = CbEdtCodEmpresa->text();
-    const Value codEmpresa = codEmpresaTexto.isEmpty() ? campo(kCodEmpresa)
-                                                       : Value(Value(codEmpresaTexto).asInteger());
-    const QVector<Value> linha = linhaDosCampos(codigo, codEmpresa, campo(kNomeContribuinte));
+    std::optional<int64_t> codEmpresa;
+    if (!codEmpresaTexto.isEmpty())
+        codEmpresa = Value(codEmpresaTexto).asInteger();
+    else if (!campo(kCodEmpresa).isNull())
+        codEmpresa = campo(kCodEmpresa).asInteger();
+    const EmpresaCadastrada empresa = empresaDosCampos(codigo, codEmpresa);
     {
         UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
-        vincular(*m_alteracao, linha);
-        m_alteracao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
-        m_alteracao->exec();
+        m_cadastro->alterar(campo(kCodSimples).asInteger(), empresa);
         escrita.concluir();
     }
+    const QVector<Value> linha = linhaDaGrade(empresa, campo(kNomeContribuinte));
 
     QVector<QVector<Value>> novas = linhas();
     novas[m_nav.atual()] = linha;
@@ -728,8 +633,7 @@ void TfrmCadEmpresas::excluir()
         return;
     try {
         UnidadeDeTrabalho escrita(DM->Trans, UnidadeDeTrabalho::Fim::CommitRetaining);
-        m_exclusao->setValue(QStringLiteral("OLD_SC_CODSIMPLES"), campo(kCodSimples));
-        m_exclusao->exec();
+        m_cadastro->excluir(campo(kCodSimples).asInteger());
         escrita.concluir();
     } catch (const FbError &) {
         // Typically payments still refer to the company; whatever the database refused,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/FormBase.h"
+#include "data/core/CadastroEmpresas.h"
 #include "db/Value.h"
 #include "widgets/KitJanela.h"
 #include "widgets/NavegadorRegistros.h"
@@ -20,7 +21,6 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class Query;
 class StatusBarPanels;
 
 // The register of companies (simples_cadastro): search, add by hand, change, delete.
@@ -34,18 +34,11 @@ public:
     ~TfrmCadEmpresas() override;
 
     // Items of "Pesquisar por" and "Opções", in list order.
-    enum PesquisarPor { PorCnpj, PorEndereco, PorRazaoSocial };
-    enum Opcao { IniciadoCom, Contendo, TerminadoCom };
+    using PesquisarPor = CadastroEmpresas::PesquisarPor;
+    using Opcao = CadastroEmpresas::Opcao;
+    using enum CadastroEmpresas::PesquisarPor;
+    using enum CadastroEmpresas::Opcao;
 
-    // The condition line of a search and its one parameter (no name when there is none).
-    struct Condicao
-    {
-        QString linha;
-        QString parametro;
-        QString valor;
-    };
-    // `chave` is the keyword, or the CNPJ digits when searching by CNPJ.
-    static Condicao condicaoPesquisa(PesquisarPor por, Opcao opcao, const QString &chave);
     // " 12 registro(s)".
     static QString textoContagem(int registros);
 
@@ -89,16 +82,17 @@ private:
     void aoMudarPesquisarPor(int indice);
 
     // The dataset: reading statement, current record, flags, the new record.
-    void abrir(const QString &linhaCondicao, const QString &parametro, const QString &valor);
+    void abrir(const CadastroEmpresas::Condicao &condicao);
     QVector<QVector<Value>> linhas() const;
     void trocarLinhas(const QVector<QVector<Value>> &linhas, int atual);
     void selecionarNaGrade();
     void aoMudarLinhaDaGrade(int linha);
     void aoDuploClique(int linha);
     const Value &campo(const QString &nome) const;
-    QVector<Value> linhaDosCampos(int64_t codigo, const Value &codEmpresa,
-                                  const Value &nomeContribuinte) const;
-    void vincular(Query &q, const QVector<Value> &linha) const;
+    // The company as the fields hold it.
+    EmpresaCadastrada empresaDosCampos(int64_t codigo, std::optional<int64_t> codEmpresa) const;
+    // Its row as the grid holds the search's rows.
+    QVector<Value> linhaDaGrade(const EmpresaCadastrada &e, const Value &nomeContribuinte) const;
     bool conferirCnpj();
 
     void mostrarRegistro();
@@ -135,10 +129,7 @@ private:
     DataSetModel *m_modelo = nullptr;
     StatusBarPanels *SBEmpresa = nullptr;
 
-    std::unique_ptr<Query> IBDtSetEmpresa;
-    std::unique_ptr<Query> m_insercao;
-    std::unique_ptr<Query> m_alteracao;
-    std::unique_ptr<Query> m_exclusao;
+    std::unique_ptr<CadastroEmpresas> m_cadastro;
 
     NavegadorRegistros m_nav;
     std::unique_ptr<KitJanela::BarraComTeclas> m_teclas;

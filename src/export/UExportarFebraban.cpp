@@ -32,8 +32,7 @@ const QString TituloAtencao = QStringLiteral("Atenção");
 
 TfrmExportarFebraban::TfrmExportarFebraban(QWidget *parent)
     : FormBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::MSWindowsFixedSizeDialogHint),
-      q1(DM->Trans)
+                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmExportarFebraban"));
     setWindowTitle(QStringLiteral("Exportar [Febraban]"));
@@ -114,16 +113,9 @@ void TfrmExportarFebraban::showEvent(QShowEvent *event)
 
 void TfrmExportarFebraban::carregarDatas()
 {
-    q1.clear();
-    q1.add(QStringLiteral("SELECT DISTINCT(sr_dtcontabil) FROM simples_remessa ORDER BY sr_dtcontabil"));
-    q1.open();
     TreeView1->clear();
-    for (; !q1.eof(); q1.next()) {
-        const QDate data = q1.field(0).asDate();
-        if (data.isValid())
-            new QTreeWidgetItem(TreeView1, {data.toString(QStringLiteral("dd/MM/yyyy"))});
-    }
-    q1.close();
+    for (const QDate &data : ExportadorFebraban::datasContabeis(DM->Trans))
+        new QTreeWidgetItem(TreeView1, {data.toString(QStringLiteral("dd/MM/yyyy"))});
 }
 
 void TfrmExportarFebraban::escolherData()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "widgets/FormBase.h"
-#include "db/Query.h"
 
 class DateEdit;
 class DigitsEdit;
@@ -39,7 +38,6 @@ private:
     void exportar();
     void executarExportacao();
 
-    Query q1;
     bool m_ativada = false;
     bool m_exportando = false;
 };

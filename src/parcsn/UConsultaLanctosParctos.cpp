@@ -1,6 +1,7 @@
 #include "parcsn/UConsultaLanctosParctos.h"
 
 #include "common/Clock.h"
+#include "data/core/ParametrosMunicipio.h"
 #include "widgets/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "widgets/WaitCursor.h"
@@ -262,12 +263,10 @@ void TfrmConsultaLanctosParctos::imprimir()
         return;
     WaitCursor espera;
     RelatorioLanctosParcsn::Textos t;
-    const RowSet ct = ConsultaParcsn::controle(m_tr);
-    if (!ct.isEmpty()) {
-        const auto campo = [&ct](const char *nome) { return ct.value(0, QLatin1String(nome)).asString(); };
-        t.razaoSocial = campo("ct_razao");
-        t.endereco = RelatorioLanctosParcsn::endereco(campo("ct_ender"), campo("ct_cidade"), campo("ct_cep"));
-        t.contato = RelatorioLanctosParcsn::contato(campo("ct_fone"), campo("ct_cnpj"));
+    if (const auto ct = ParametrosMunicipio::ler(m_tr)) {
+        t.razaoSocial = ct->razao;
+        t.endereco = RelatorioLanctosParcsn::endereco(ct->endereco, ct->cidade, ct->cep);
+        t.contato = RelatorioLanctosParcsn::contato(ct->fone, ct->cnpj);
     }
     const Periodo p = periodo();
     RelatorioLanctosParcsn::titulos(t, m_cnpjMascarado, p.inicial, p.final);

@@ -5,7 +5,6 @@
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
 #include "widgets/WaitCursor.h"
-#include "db/FbError.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/ImportadorParcsn.h"
 #include "widgets/KitJanela.h"
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,22 +26,6 @@ const QString TfrmImportarDadosParctos::FiltroArquivos =
     QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*.*)");
 
 namespace {
-
-QString textoDoErro(const std::exception &e)
-{
-    if (const auto *c = dynamic_cast<const ConversionError *>(&e))
-        return c->message();
-    if (const auto *f = dynamic_cast<const FbError *>(&e))
-        return f->message();
-    return QString::fromUtf8(e.what());
-}
-
-// As the application's default error report shows a failure.
-void relatarErro(QWidget *pai, const std::exception &e)
-{
-    Mensagens::mostrar(pai, QStringLiteral("Simples Nacional"), textoDoErro(e), Mensagens::Icone::Erro,
-                       QMessageBox::Ok);
-}
 
 QString horaLonga()
 {
@@ -110,7 +94,7 @@ TfrmImportarDadosParctos::TfrmImportarDadosParctos(Transaction &tr, QWidget *par
     setFixedSize(540, 150);
 
     connect(BtnLocalizar, &QToolButton::clicked, this, &TfrmImportarDadosParctos::localizarArquivo);
-    connect(BtnProcessar, &QPushButton::clicked, this, &TfrmImportarDadosParctos::processar);
+    connect(BtnProcessar, &QPushButton::clicked, this, KitJanela::protegido(this, [this] { processar(); }));
     connect(BtnFechar, &QPushButton::clicked, this, &TfrmImportarDadosParctos::reject);
 }
 
@@ -144,34 +128,26 @@ void TfrmImportarDadosParctos::processar()
         return;
     }
 
+    // A file that cannot be read, a header field that does not convert or a database
+    // refusal ends the start with its own message (the window's boundary or the
+    // application's last resort shows it); only the wrong record type has a box of its own.
     WaitCursor espera;
-    LinhasArquivo linhas;
+    const LinhasArquivo linhas = LinhasArquivo::carregar(caminho);
     std::optional<CabecalhoParcsn> cab;
     try {
-        linhas = LinhasArquivo::carregar(caminho);
         cab = ImportadorParcsn::cabecalho(linhas);
-        if (!cab)
-            return;   // no second line: nothing to do
     } catch (const ConversionError &e) {
-        if (e.message() == TextosParcsn::FormatoInvalido)
-            Mensagens::erro(this, QStringLiteral("Arquivo inválido"), e.message());
-        else
-            relatarErro(this, e);
-        return;
-    } catch (const std::exception &e) {
-        relatarErro(this, e);
+        if (e.message() != TextosParcsn::FormatoInvalido)
+            throw;
+        Mensagens::erro(this, QStringLiteral("Arquivo inválido"), e.message());
         return;
     }
+    if (!cab)
+        return;   // no second line: nothing to do
 
-    int vezes = 0;
-    try {
-        vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
-        if (!confirmarProcessamento(vezes))
-            return;
-    } catch (const std::exception &e) {
-        relatarErro(this, e);
+    int vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
+    if (!confirmarProcessamento(vezes))
         return;
-    }
     // The same period may have gone in while this import waited its turn: ask again.
     while (const std::optional<int> outra = importar(linhas, *cab, vezes)) {
         vezes = *outra;
@@ -197,45 +173,41 @@ std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linha
     StatusBar1->setTexto(0, QStringLiteral("Início: ") + horaLonga());
     StatusBar1->setTexto(1, QString());
     StatusBar1->setTexto(2, TextosParcsn::AguardeProcessando);
-    std::optional<int> outra;
-    try {
-        const ResultadoParcsn r = ImportadorParcsn::importar(
-            linhas, cab, m_tr,
-            [this](int i, int n) {
-                if (i == 0) {
-                    StatusBar1->clearMessage();
-                    ProgressBar1->iniciar(n);
-                } else {
-                    ProgressBar1->avancar(i);
-                }
-            },
-            [this](const ErroLinhaParcsn &e) {
-                Mensagens::erro(this, QStringLiteral("Erro na importação"),
-                                TextosParcsn::erroNaLinha(e.mensagem, e.linha));
-            },
-            [this] {
-                // Another import holds the database: say so while waiting for it.
-                StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
-                QCoreApplication::processEvents();
-            },
-            vezes);
-        if (r.processadoEntretanto) {
-            outra = r.vezes;
-            StatusBar1->setTexto(0, QString());
-        } else {
-            StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
-            Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
-            JvCbEdtArquivo->setFocus();
-        }
-    } catch (const std::exception &e) {
+    // However the import ends: a failure goes on to the window's boundary afterwards.
+    const auto fim = qScopeGuard([this] {
         StatusBar1->clearMessage();
-        relatarErro(this, e);
+        StatusBar1->setTexto(2, QString());
+        ProgressBar1->zerar();
+        // Clicks and close requests that came during the run are delivered while still refused.
+        QCoreApplication::processEvents();
+        m_processando = false;
+    });
+    const ResultadoParcsn r = ImportadorParcsn::importar(
+        linhas, cab, m_tr,
+        [this](int i, int n) {
+            if (i == 0) {
+                StatusBar1->clearMessage();
+                ProgressBar1->iniciar(n);
+            } else {
+                ProgressBar1->avancar(i);
+            }
+        },
+        [this](const ErroLinhaParcsn &e) {
+            Mensagens::erro(this, QStringLiteral("Erro na importação"),
+                            TextosParcsn::erroNaLinha(e.mensagem, e.linha));
+        },
+        [this] {
+            // Another import holds the database: say so while waiting for it.
+            StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
+            QCoreApplication::processEvents();
+        },
+        vezes);
+    if (r.processadoEntretanto) {
+        StatusBar1->setTexto(0, QString());
+        return r.vezes;
     }
-    StatusBar1->clearMessage();
-    StatusBar1->setTexto(2, QString());
-    ProgressBar1->zerar();
-    // Clicks and close requests that came during the run are delivered while still refused.
-    QCoreApplication::processEvents();
-    m_processando = false;
-    return outra;
+    StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
+    Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
+    JvCbEdtArquivo->setFocus();
+    return std::nullopt;
 }

@@ -24,12 +24,14 @@ public:
 
     static const QString FiltroArquivos;
 
+    // "&Processar" (tests call it directly to see what leaves the window).
+    void processar();
+
 protected:
     bool podeFechar() override { return !m_processando; }
 
 private:
     void localizarArquivo();
-    void processar();
     bool confirmarProcessamento(int vezes);
     // The period's new count when it was processed again meanwhile (nothing stored).
     std::optional<int> importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, int vezes);

@@ -4,7 +4,7 @@
 #include "common/U_Funcoes.h"
 #include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
-#include "db/Query.h"
+#include "pgdas/core/ConsultaPgdas.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KitJanela.h"
 #include "widgets/MaskEdit.h"
@@ -195,12 +195,8 @@ void TfrmConsultaDeclaracoesPGDAS::sairDoCnpj()
         return;
     }
     fecharLista();
-    Query q(m_tr);
-    q.add(QStringLiteral("select pgdas_codigo, pgdas_cnpj, pgdas_razaosocial from simples_pgdas where pgdas_cnpj = :p1"));
-    q.setText(QStringLiteral("p1"), cnpj);
-    q.open();
-    if (q.eof()) {
-        q.close();
+    const std::optional<QString> razao = ConsultaPgdas::razaoSocial(m_tr, cnpj);
+    if (!razao) {
         Mensagens::erro(this, Atencao, QStringLiteral("Empresa não encontrada no cadastro do PGDAS."));
         LblRazaoSocial->clear();
         MskEdtPeriodoIni->setText(QString());
@@ -208,8 +204,7 @@ void TfrmConsultaDeclaracoesPGDAS::sairDoCnpj()
         MskEdtCNPJ->setFocus();
         return;
     }
-    LblRazaoSocial->setText(q.asString(QStringLiteral("pgdas_razaosocial")));
-    q.close();
+    LblRazaoSocial->setText(*razao);
     StatusBar1->setTexto(0, QString());
 }
 
@@ -253,22 +248,10 @@ void TfrmConsultaDeclaracoesPGDAS::consultar()
     WaitCursor espera;
     const QString ini = MskEdtPeriodoIni->digits();
     const QString fim = MskEdtPeriodoFim->digits();
-    Query q2(m_tr);
-    q2.add(QStringLiteral("SELECT pgdas_codigo, pgdas_cnpj, pgdas_razaosocial, pgdas_mesapuracao, pgdas_anoapuracao,"));
-    q2.add(QStringLiteral("pgdas_nropgto, pgdas_vrprincipal, pgdas_dtvencto, pgdas_codrecprinc, pgdas_vrrecprinc,"));
-    q2.add(QStringLiteral("pgdas_codrecmulta, pgdas_vrrecmulta, pgdas_codrecjuros, pgdas_vrrecjuros, pgdas_codmunicipio, pgdas_dtiniarq"));
-    q2.add(QStringLiteral("FROM simples_pgdas WHERE pgdas_cnpj = :p1"));
-    const bool comPeriodo = ini.size() == 6 && fim.size() == 6;
-    if (comPeriodo)
-        q2.add(QStringLiteral("AND pgdas_anomesapuracao BETWEEN :p2 AND :p3"));
-    q2.add(QStringLiteral("ORDER BY pgdas_anomesapuracao, pgdas_nropgto"));
-    q2.setText(QStringLiteral("p1"), MskEdtCNPJ->digits());
-    if (comPeriodo) {
-        // Year then month: the form of pgdas_anomesapuracao.
-        q2.setInteger(QStringLiteral("p2"), (ini.mid(2, 4) + ini.left(2)).toInt());
-        q2.setInteger(QStringLiteral("p3"), (fim.mid(2, 4) + fim.left(2)).toInt());
-    }
-    m_modelo->setRows(q2.fetchAll());
+    std::optional<ConsultaPgdas::Periodo> periodo;
+    if (ini.size() == 6 && fim.size() == 6)
+        periodo = ConsultaPgdas::Periodo{ConsultaPgdas::anoMes(ini), ConsultaPgdas::anoMes(fim)};
+    m_modelo->setRows(ConsultaPgdas::declaracoes(m_tr, MskEdtCNPJ->digits(), periodo));
     const int n = m_modelo->rowCount();
     StatusBar1->setTexto(0, QStringLiteral(" %1 registro(s) encontrado(s)").arg(n));
     if (n > 0) {

@@ -1,4 +1,5 @@
 #include "pgdas/UImportarDadosPGDAS.h"
+#include "common/ErroArquivo.h"
 
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
@@ -145,7 +146,8 @@ void TfrmImportarDadosPGDAS::carregar(const QString &caminho)
     LinhasArquivo linhas;
     try {
         linhas = LinhasArquivo::carregar(caminho);
-    } catch (...) {
+    } catch (const ErroArquivo &) {
+        // Shown by the default error report; the window drops the file it held.
         semArquivo();
         throw;
     }

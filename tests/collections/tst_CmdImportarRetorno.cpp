@@ -1,4 +1,5 @@
 #include "RegistroTestes.h"
+#include "PontoComFalha.h"
 #include "RetornoTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
@@ -16,6 +17,7 @@ class tst_CmdImportarRetorno : public QObject
 private slots:
     void respostas_data();
     void respostas();
+    void falhaQueNaoEhDoArquivo();
 };
 
 void tst_CmdImportarRetorno::respostas_data()
@@ -84,6 +86,31 @@ void tst_CmdImportarRetorno::respostas()
     QCOMPARE(rc, status);
     QCOMPARE(db.scalar("select count(*) from simples_remessa"), remessasAntes + (status == 0 ? 1 : 0));
     QCOMPARE(QFile::exists(db.folder() + "/RET_R1.TXT"), status == 0);
+}
+
+// A fault while the file is loaded is said as it is, not as a bad or missing file.
+void tst_CmdImportarRetorno::falhaQueNaoEhDoArquivo()
+{
+    TestDb db;
+    const QString caminho = db.folder() + "/RET.TXT";
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(arquivo({detalhe()}));
+    f.close();
+    db.trans().commit();
+
+    QString out, err;
+    QTextStream so(&out), se(&err);
+    int rc;
+    {
+        PontoComFalha falha("arquivo-lido");
+        rc = executarCli({"importar-retorno", caminho, "--db", db.path(), "--data-contabil", "28/03/2024"},
+                         so, se, db.folder());
+    }
+    se.flush();
+    QCOMPARE(err, QString("falha do programa\n"));
+    QCOMPARE(rc, 1);
+    QCOMPARE(db.scalar("select count(*) from simples_remessa"), 0);
 }
 
 TESTE_GUILESS_MAIN(tst_CmdImportarRetorno)

@@ -1,6 +1,7 @@
 #include "RegistroTestes.h"
 #include "RetornoTeste.h"
 #include "JanelaTeste.h"
+#include "PontoComFalha.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
 #include "data/core/Sessao.h"
@@ -110,6 +111,7 @@ private slots:
     void carregaPeloCaminho();
     void caminhoRecusado_data();
     void caminhoRecusado();
+    void caminhoComFalhaQueNaoEhDoArquivo();
     void carregaPeloDialogo();
     void dialogoComContagemInvalida();
     void dataInvalidaAoSair();
@@ -197,6 +199,23 @@ void tst_UImportarDados::caminhoRecusado()
     QCOMPARE(j.progresso->value(), 0);
     QCOMPARE(QApplication::focusWidget(), j.arquivo);
     QCOMPARE(j.arquivo->text(), caminho);
+}
+
+// Only a file that cannot be read (or a trailer count that is no number) is a bad file;
+// a fault while loading is shown as it is, and the window stays as it stood.
+void tst_UImportarDados::caminhoComFalhaQueNaoEhDoArquivo()
+{
+    Janela j;
+    j.digitarCaminho(j.fixture("RET0001.RET"));
+    {
+        PontoComFalha falha("arquivo-lido");
+        j.digitarCaminho(j.gravar("OUTRO.RET", arquivo({detalhe()})));
+    }
+    QCOMPARE(Mensagens::registro().size(), 1);
+    QVERIFY(conferirCaixa("Simples Nacional", "falha do programa", Mensagens::Icone::Erro));
+    QVERIFY(j.processar->isEnabled());
+    QCOMPARE(j.memo->lineCount(), 5);
+    QCOMPARE(j.paineis(), (QStringList{" Data: 15/03/2024", " 3 registro(s)"}));
 }
 
 void tst_UImportarDados::carregaPeloDialogo()

@@ -124,8 +124,6 @@ private slots:
     void init() { Mensagens::limparRegistro(); }
     void cleanupTestCase() { m_leitura.reset(); }
 
-    void condicaoPesquisa_data();
-    void condicaoPesquisa();
     void aberturaEAbas();
     void pesquisa_data();
     void pesquisa();
@@ -158,49 +156,6 @@ private:
     }
     std::unique_ptr<TestDb> m_leitura;
 };
-
-void tst_CadEmpresa::condicaoPesquisa_data()
-{
-    QTest::addColumn<int>("por");
-    QTest::addColumn<int>("opcao");
-    QTest::addColumn<QString>("chave");
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("parametro");
-    QTest::addColumn<QString>("valor");
-
-    using T = TfrmCadEmpresas;
-    QTest::newRow("cnpj vazio") << int(T::PorCnpj) << int(T::Contendo) << "" << "ORDER BY sc_cnpj" << "" << "";
-    QTest::newRow("cnpj") << int(T::PorCnpj) << int(T::Contendo) << "12345678000195"
-                          << "WHERE sc_cnpj = :p_cnpj ORDER BY sc_cnpj" << "p_cnpj" << "12345678000195";
-    QTest::newRow("endereco vazio") << int(T::PorEndereco) << int(T::IniciadoCom) << ""
-                                    << "ORDER BY sc_endereco" << "" << "";
-    QTest::newRow("endereco iniciado") << int(T::PorEndereco) << int(T::IniciadoCom) << "RUA"
-                                       << "WHERE sc_endereco LIKE :p_endereco ORDER BY sc_endereco"
-                                       << "p_endereco" << "RUA%";
-    QTest::newRow("razao vazia") << int(T::PorRazaoSocial) << int(T::Contendo) << ""
-                                 << "ORDER BY sc_razaosocial" << "" << "";
-    QTest::newRow("razao contendo") << int(T::PorRazaoSocial) << int(T::Contendo) << "LTDA"
-                                    << "WHERE sc_razaosocial LIKE :p_razao ORDER BY sc_razaosocial"
-                                    << "p_razao" << "%LTDA%";
-    QTest::newRow("razao terminado") << int(T::PorRazaoSocial) << int(T::TerminadoCom) << "ME"
-                                     << "WHERE sc_razaosocial LIKE :p_razao ORDER BY sc_razaosocial"
-                                     << "p_razao" << "%ME";
-    QTest::newRow("aspas ficam no parametro") << int(T::PorRazaoSocial) << int(T::IniciadoCom) << "D'AVILA"
-                                              << "WHERE sc_razaosocial LIKE :p_razao ORDER BY sc_razaosocial"
-                                              << "p_razao" << "D'AVILA%";
-}
-
-void tst_CadEmpresa::condicaoPesquisa()
-{
-    QFETCH(int, por);
-    QFETCH(int, opcao);
-    QFETCH(QString, chave);
-    const auto c = TfrmCadEmpresas::condicaoPesquisa(TfrmCadEmpresas::PesquisarPor(por),
-                                                     TfrmCadEmpresas::Opcao(opcao), chave);
-    QTEST(c.linha, "linha");
-    QTEST(c.parametro, "parametro");
-    QTEST(c.valor, "valor");
-}
 
 // The sizes laid out for narrower fonts are the minimum.
 bool cabe(const QSize &tamanho, const QSize &minimo)
@@ -264,16 +219,12 @@ void tst_CadEmpresa::pesquisa_data()
         QTest::newRow(nome) << por << opcao << QString::fromUtf8(chave)
                             << QString::fromLatin1(codigos).split(u' ', Qt::SkipEmptyParts);
     };
+    // Each field and option reaches the search; what each search finds is tested with
+    // the register's reads (tst_CadastroEmpresas).
     linha("razao contendo", T::PorRazaoSocial, T::Contendo, "LTDA", "1 4 3");
-    linha("razao iniciado", T::PorRazaoSocial, T::IniciadoCom, "BETA", "2");
     linha("razao terminado", T::PorRazaoSocial, T::TerminadoCom, "LTDA", "1 4");
-    linha("razao vazia lista tudo", T::PorRazaoSocial, T::Contendo, "", "1 2 4 3");
-    linha("curinga digitado", T::PorRazaoSocial, T::Contendo, "_ETA", "2");
-    linha("endereco contendo", T::PorEndereco, T::Contendo, "BRASIL", "2 3");
     linha("endereco iniciado", T::PorEndereco, T::IniciadoCom, "RUA", "3 1");
-    linha("endereco vazio", T::PorEndereco, T::Contendo, "", "2 4 3 1");
     linha("cnpj", T::PorCnpj, T::Contendo, "22222222000122", "2");
-    linha("cnpj vazio lista tudo", T::PorCnpj, T::Contendo, "", "4 1 2 3");
     linha("cnpj ausente", T::PorCnpj, T::Contendo, "99999999000199", "");
     linha("razao ausente", T::PorRazaoSocial, T::Contendo, "ZZZ", "");
 }
@@ -293,8 +244,8 @@ void tst_CadEmpresa::pesquisa()
 
     j.pesquisar(por, opcao, chave);
     QCOMPARE(j.codigosDaGrade(), codigos);
-    const auto c = TfrmCadEmpresas::condicaoPesquisa(TfrmCadEmpresas::PesquisarPor(por),
-                                                     TfrmCadEmpresas::Opcao(opcao), chave);
+    const auto c = CadastroEmpresas::condicaoPesquisa(TfrmCadEmpresas::PesquisarPor(por),
+                                                      TfrmCadEmpresas::Opcao(opcao), chave);
     QCOMPARE(j.w.sqlLeitura().split(u'\n').size(), 4);
     QCOMPARE(j.w.sqlLeitura().split(u'\n').last(), c.linha);
 

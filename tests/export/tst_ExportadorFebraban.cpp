@@ -75,6 +75,7 @@ class tst_ExportadorFebraban : public QObject
     Q_OBJECT
 
 private slots:
+    void datasContabeis();
     void numerosComoZerosEsquerda_data();
     void numerosComoZerosEsquerda();
     void camposDoDetalhe_data();
@@ -94,6 +95,18 @@ private slots:
 
 // The detail record writes its numbers without building texts; they must come out as
 // ZerosEsquerda writes them, overflow and sign included.
+// The dates the window offers: each once, oldest first, none for a remittance without one.
+void tst_ExportadorFebraban::datasContabeis()
+{
+    TestDb db;
+    QVERIFY(ExportadorFebraban::datasContabeis(db.trans()).isEmpty());
+    cadastraBase(db);
+    db.exec("insert into simples_remessa (sr_sequencia, sr_dtcontabil) values (4, null)");
+    db.exec("insert into simples_remessa (sr_sequencia, sr_dtcontabil) values (5, '2009-02-01')");
+    QCOMPARE(ExportadorFebraban::datasContabeis(db.trans()),
+             (QVector<QDate>{QDate(2009, 2, 1), QDate(2009, 3, 5), QDate(2009, 3, 6)}));
+}
+
 void tst_ExportadorFebraban::numerosComoZerosEsquerda_data()
 {
     QTest::addColumn<qint64>("numero");

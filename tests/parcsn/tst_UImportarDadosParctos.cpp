@@ -1,5 +1,7 @@
 #include "RegistroTestes.h"
 #include "ParcsnTeste.h"
+#include "PontoComFalha.h"
+#include "app/Aplicacao.h"
 #include "TestDb.h"
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
@@ -74,6 +76,8 @@ private slots:
     void recusas();
     void importa();
     void jaProcessado();
+    void recusaDoBancoPeloRelatorioDeErros();
+    void falhaDoProgramaNaoFicaNaJanela();
     void naoRepeteNemFechaDuranteImportacao();
 };
 
@@ -155,6 +159,46 @@ void tst_UImportarDadosParctos::jaProcessado()
     QCOMPARE(j.db.scalar("select count(*) from parcsn_remessa"), 2);
 }
 
+// A database refusal outside the lines reaches the window's boundary, which shows it as
+// the default error report does; the window is reset and can import again.
+void tst_UImportarDadosParctos::recusaDoBancoPeloRelatorioDeErros()
+{
+    Janela j;
+    j.db.exec("create exception e_remessa_recusada 'remessa recusada'");
+    j.db.exec("create trigger tr_remessa_recusada for parcsn_remessa before insert as "
+              "begin exception e_remessa_recusada; end");
+    j.arquivo->setText(j.gravar(valido));
+    Mensagens::programarRespostas({QMessageBox::Yes});
+    QTest::mouseClick(j.processar, Qt::LeftButton);
+
+    const QVector<Mensagens::Caixa> c = Mensagens::registro();
+    QCOMPARE(c.size(), 2);
+    QCOMPARE(c[1].titulo, QString("Simples Nacional"));
+    QVERIFY2(c[1].texto.contains("remessa recusada"), qPrintable(c[1].texto));
+    QCOMPARE(j.status->texto(2), QString());
+    QCOMPARE(j.progresso->value(), 0);
+    QCOMPARE(j.db.scalar("select count(*) from parcsn_remessa"), 0);
+
+    j.caixas();
+    j.db.exec("drop trigger tr_remessa_recusada");
+    Mensagens::programarRespostas({QMessageBox::Yes});
+    QTest::mouseClick(j.processar, Qt::LeftButton);
+    QCOMPARE(j.db.scalar("select count(*) from parcsn_remessa"), 1);
+}
+
+// A fault of the program is no message of the window: it goes on to the last resort.
+void tst_UImportarDadosParctos::falhaDoProgramaNaoFicaNaJanela()
+{
+    Janela j;
+    j.arquivo->setText(j.gravar(valido));
+    {
+        PontoComFalha falha("arquivo-lido");
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, j.w.processar());
+    }
+    QVERIFY(Mensagens::registro().isEmpty());
+    QCOMPARE(j.db.scalar("select count(*) from parcsn_remessa"), 0);
+}
+
 void tst_UImportarDadosParctos::naoRepeteNemFechaDuranteImportacao()
 {
     Janela j;
@@ -173,5 +217,13 @@ void tst_UImportarDadosParctos::naoRepeteNemFechaDuranteImportacao()
     QCOMPARE(Mensagens::registro().size(), 2);
 }
 
-TESTE_MAIN(tst_UImportarDadosParctos)
+// Failures that leave the window reach the application's last resort, as in the program.
+TESTE_PRINCIPAL
+{
+    Aplicacao app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_UImportarDadosParctos teste;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_UImportarDadosParctos.moc"

@@ -188,10 +188,10 @@ void tst_ConsultaDeclaracoesPGDAS::consulta_data()
     for (int mes = 1; mes <= 12; ++mes)
         ano << QString("D%1").arg(mes, 2, 10, QChar('0'));
     ano.insert(2, "D00");   // March: by DAS number
+    // The periods themselves are tested with the reads (tst_ConsultaPgdas).
     QTest::newRow("tudo") << "" << "" << (ano + QStringList{"D13"});
-    QTest::newRow("um ano, pontas incluidas") << "012023" << "122023" << ano;
-    QTest::newRow("virada do ano") << "122023" << "012024" << QStringList{"D12", "D13"};
-    QTest::newRow("inicial depois da final") << "022023" << "012023" << QStringList{};
+    QTest::newRow("um ano") << "012023" << "122023" << ano;
+    QTest::newRow("nada no periodo") << "022023" << "012023" << QStringList{};
 }
 
 void tst_ConsultaDeclaracoesPGDAS::consulta()

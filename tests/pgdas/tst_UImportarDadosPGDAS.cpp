@@ -1,6 +1,7 @@
 #include "RegistroTestes.h"
 #include "JanelaTeste.h"
 #include "PgdasTeste.h"
+#include "PontoComFalha.h"
 #include "TestDb.h"
 #include "app/Aplicacao.h"
 #include "widgets/Dialogos.h"
@@ -96,6 +97,7 @@ private slots:
     void carregaPeloDialogo();
     void arquivoInvalido_data();
     void arquivoInvalido();
+    void arquivoQueNaoSeLe();
     void processa();
     void naoConfirmado();
     void duplicado();
@@ -147,6 +149,29 @@ void tst_UImportarDadosPGDAS::arquivoInvalido()
     j.digitarCaminho(j.gravar(bom, "BOM.TXT"));
     j.digitarCaminho(j.gravar(conteudo));
     QVERIFY(conferirCaixa("Atenção", "Formato de arquivo inválido.", Icone::Informacao));
+    QVERIFY(j.semArquivo());
+}
+
+// A file that cannot be read goes to the default error report and the window drops the
+// file; a fault of the program while loading leaves the window as it stood.
+void tst_UImportarDadosPGDAS::arquivoQueNaoSeLe()
+{
+    Janela j;
+    j.digitarCaminho(j.gravar(bom, "BOM.TXT"));
+    {
+        PontoComFalha falha("arquivo-lido");
+        j.digitarCaminho(j.gravar(bom));
+    }
+    QVERIFY(conferirCaixa("Simples Nacional", "falha do programa", Icone::Erro));
+    QVERIFY(j.processar->isEnabled());
+    QCOMPARE(j.status->texto(0), QString(" Linhas: 6"));
+
+    Mensagens::limparRegistro();
+    const QString ausente = j.db.folder() + "/NAO.TXT";
+    j.digitarCaminho(ausente);
+    QCOMPARE(Mensagens::registro().size(), 1);
+    QCOMPARE(Mensagens::ultima().titulo, QString("Simples Nacional"));
+    QVERIFY(Mensagens::ultima().texto.startsWith("Não foi possível abrir o arquivo \"" + ausente + "\"."));
     QVERIFY(j.semArquivo());
 }
 

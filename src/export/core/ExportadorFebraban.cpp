@@ -68,6 +68,21 @@ ParcelamentoFebraban ExportadorFebraban::lerParcelamento(Transaction &tr)
     return p;
 }
 
+QVector<QDate> ExportadorFebraban::datasContabeis(Transaction &tr)
+{
+    Query q(tr);
+    q.add(QStringLiteral("SELECT DISTINCT(sr_dtcontabil) FROM simples_remessa ORDER BY sr_dtcontabil"));
+    q.open();
+    QVector<QDate> datas;
+    for (; !q.eof(); q.next()) {
+        const QDate data = q.field(0).asDate();
+        if (data.isValid())
+            datas.append(data);
+    }
+    q.close();
+    return datas;
+}
+
 bool ExportadorFebraban::abrirMovimentos(const QDate &dataContabil)
 {
     m_q.clear();

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <stdexcept>
 
@@ -52,6 +53,9 @@ public:
     explicit ExportadorFebraban(Transaction &tr);
 
     static ParcelamentoFebraban lerParcelamento(Transaction &tr);
+    // The accounting dates of the remittances, oldest first, each once; a remittance
+    // without one is left out.
+    static QVector<QDate> datasContabeis(Transaction &tr);
 
     // Opens the movements of the accounting date; false when there is none.
     bool abrirMovimentos(const QDate &dataContabil);

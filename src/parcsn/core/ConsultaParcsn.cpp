@@ -97,12 +97,4 @@ RowSet pagamentosDoPlano(Transaction &tr, int64_t remessa, const QString &cnpj)
     return q.fetchAll();
 }
 
-RowSet controle(Transaction &tr)
-{
-    Query q(tr);
-    q.add(QStringLiteral("select * from controle where ct_codigo = :p1"));
-    q.setInteger(QStringLiteral("p1"), 1);
-    return q.fetchAll();
-}
-
 }

@@ -31,7 +31,4 @@ RowSet debitosDoPlano(Transaction &tr, int64_t registro, const Periodo &p);
 // The guides of the same remittance and CNPJ as the plan.
 RowSet pagamentosDoPlano(Transaction &tr, int64_t remessa, const QString &cnpj);
 
-// The municipality's parameters row (code 1); no rows when it is missing.
-RowSet controle(Transaction &tr);
-
 }
