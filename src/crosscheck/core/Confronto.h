@@ -46,6 +46,9 @@ struct Resultado
 
 Resultado consultar(Transaction &tr, const Filtro &filtro);
 
+// The name a company gives in its PGDAS declarations; nothing when it has none.
+std::optional<QString> razaoNoPgdas(Transaction &tr, const QString &cnpj);
+
 // The period fields' check, as the PGDAS consultation does it, over the digits typed
 // (month then year, 0 to 6 of them). Both periods are required here.
 struct Falha
