@@ -372,22 +372,21 @@ void TfrmRemessasMovto::abrirMovimento()
 {
     const int linha = DBGridRemessa->linhaAtual();
     if (!m_movimentoMontado || linha < 0) {
-        IBQryMovto->close();
         m_movimento->clear();
+        IBQryMovto->close();
         return;
     }
     IBQryMovto->setValue(QStringLiteral("sr_sequencia"),
                          m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA")));
-    RowSet linhas = IBQryMovto->fetchAll();
-    IBQryMovto->close();
-    m_movimento->setRows(std::move(linhas));
+    // A large remittance shows its first rows at once; the rest come as the grid scrolls.
+    m_movimento->lerAosPoucos(*IBQryMovto);
 }
 
 void TfrmRemessasMovto::fecharMovimento()
 {
+    m_movimento->clear();
     IBQryMovto->clear();
     m_movimentoMontado = false;
-    m_movimento->clear();
 }
 
 void TfrmRemessasMovto::mostrarContagem()
