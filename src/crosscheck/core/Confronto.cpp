@@ -13,57 +13,55 @@ QString Linha::periodo() const
     return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
 }
 
-Resultado consultar(Transaction &tr, const Filtro &filtro)
+void montar(Query &q, const Filtro &filtro)
 {
     // A company may send the same period again in a later file (a rectifying declaration):
     // the file of the newest row of the pair (largest key, the last import) is the one that
     // counts, whole. Declared is the principal of that file's revenue lines of this
-    // municipality; a rectification with none declares nothing here.
+    // municipality; a rectification with none declares zero here.
     //
-    // One pass over each table, whatever the number of pairs: the newest file of each pair
-    // is read off a window over the declarations of the range, and declared and paid meet
-    // in one grouping (a join of the two aggregates would be a nested loop on this engine).
-    const QString janela = QStringLiteral(" over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc)");
-    Query q(tr);
-    q.add(QStringLiteral("with declaracao as ("));
-    q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anoapuracao as ano, pgdas_mesapuracao as mes,"));
-    q.add(QStringLiteral("         pgdas_razaosocial as razao, pgdas_vrrecprinc as valor, pgdas_codmunicipio as municipio,"));
-    q.add(QStringLiteral("         pgdas_dtiniarq as ini, pgdas_dtfinalarq as fim, pgdas_linhas as linhas,"));
-    q.add(QStringLiteral("         first_value(pgdas_dtiniarq)") + janela + QStringLiteral(" as ultimo_ini,"));
-    q.add(QStringLiteral("         first_value(pgdas_dtfinalarq)") + janela + QStringLiteral(" as ultimo_fim,"));
-    q.add(QStringLiteral("         first_value(pgdas_linhas)") + janela + QStringLiteral(" as ultimo_linhas"));
+    // Per pair, through the indexes: with the indexes' statistics current and the page
+    // cache the program sets, this measured faster on two million movements than the
+    // set-based forms this engine offers (a window over the range, or declared and paid
+    // met in one grouping), whose sorts cost more than the look-ups they save.
+    q.clear();
+    q.add(QStringLiteral("with ultima as ("));
+    q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"));
     q.add(QStringLiteral("  from simples_pgdas"));
     q.add(QStringLiteral("  where pgdas_anomesapuracao between :p_ini and :p_fim"));
     if (!filtro.cnpj.isEmpty())
         q.add(QStringLiteral("  and pgdas_cnpj = :p_cnpj"));
-    q.add(QStringLiteral(")"));
-    q.add(QStringLiteral("select cnpj, max(razao) as razao, ano, mes, sum(declarado) as declarado, sum(recolhido) as recolhido"));
-    q.add(QStringLiteral("from ("));
-    q.add(QStringLiteral("  select cnpj, ano, mes, razao, valor as declarado, cast(null as numeric(18,2)) as recolhido, 1 as declarou"));
-    q.add(QStringLiteral("  from declaracao"));
-    q.add(QStringLiteral("  where ini is not distinct from ultimo_ini and fim is not distinct from ultimo_fim"));
-    q.add(QStringLiteral("    and linhas is not distinct from ultimo_linhas"));
-    q.add(filtro.codMunicipio.isEmpty() ? QStringLiteral("    and municipio is not null")
-                                        : QStringLiteral("    and municipio = :p_mun"));
-    q.add(QStringLiteral("  union all"));
-    q.add(QStringLiteral("  select sc.sc_cnpj, sm.sm_ano, sm.sm_mes, null, null, sm.sm_vrprincipal, 0"));
-    q.add(QStringLiteral("  from simples_movimento sm"));
-    q.add(QStringLiteral("  join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"));
-    q.add(QStringLiteral("  where sm.sm_ano between :p_ano_ini and :p_ano_fim"));
-    if (!filtro.cnpj.isEmpty())
-        q.add(QStringLiteral("  and sc.sc_cnpj = :p_cnpj"));
-    q.add(QStringLiteral(") par"));
-    q.add(QStringLiteral("group by cnpj, ano, mes"));
-    q.add(QStringLiteral("having max(declarou) = 1"));
+    q.add(QStringLiteral("  group by pgdas_cnpj, pgdas_anomesapuracao),"));
+    q.add(QStringLiteral("declarado as ("));
+    q.add(QStringLiteral("  select u.cnpj, max(p.pgdas_razaosocial) as razao, p.pgdas_anoapuracao as ano,"));
+    q.add(QStringLiteral("         p.pgdas_mesapuracao as mes, sum(p.pgdas_vrrecprinc) as valor"));
+    q.add(QStringLiteral("  from ultima u"));
+    q.add(QStringLiteral("  join simples_pgdas a on a.pgdas_codigo = u.codigo"));
+    q.add(QStringLiteral("  join simples_pgdas p on p.pgdas_cnpj = u.cnpj and p.pgdas_anomesapuracao = u.periodo"));
+    q.add(QStringLiteral("   and p.pgdas_dtiniarq is not distinct from a.pgdas_dtiniarq"));
+    q.add(QStringLiteral("   and p.pgdas_dtfinalarq is not distinct from a.pgdas_dtfinalarq"));
+    q.add(QStringLiteral("   and p.pgdas_linhas is not distinct from a.pgdas_linhas"));
+    q.add(filtro.codMunicipio.isEmpty()
+              ? QStringLiteral("  where p.pgdas_codmunicipio is not null")
+              : QStringLiteral("  where p.pgdas_codmunicipio = :p_mun"));
+    q.add(QStringLiteral("  group by u.cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao)"));
+    q.add(QStringLiteral("select d.cnpj, d.razao, d.ano, d.mes, d.valor as declarado,"));
+    q.add(QStringLiteral("  (select sum(sm.sm_vrprincipal) from simples_movimento sm"));
+    q.add(QStringLiteral("   join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"));
+    q.add(QStringLiteral("   where sc.sc_cnpj = d.cnpj and sm.sm_ano = d.ano and sm.sm_mes = d.mes) as recolhido"));
+    q.add(QStringLiteral("from declarado d"));
     q.setInteger(QStringLiteral("p_ini"), filtro.periodoInicial);
     q.setInteger(QStringLiteral("p_fim"), filtro.periodoFinal);
-    q.setInteger(QStringLiteral("p_ano_ini"), filtro.periodoInicial / 100);
-    q.setInteger(QStringLiteral("p_ano_fim"), filtro.periodoFinal / 100);
     if (!filtro.cnpj.isEmpty())
         q.setText(QStringLiteral("p_cnpj"), filtro.cnpj);
     if (!filtro.codMunicipio.isEmpty())
         q.setText(QStringLiteral("p_mun"), filtro.codMunicipio);
+}
 
+Resultado consultar(Transaction &tr, const Filtro &filtro)
+{
+    Query q(tr);
+    montar(q, filtro);
     Resultado r;
     const Currency centavo = Currency::fromCents(1);
     for (q.open(); !q.eof(); q.next()) {
