@@ -16,6 +16,7 @@ struct Opcoes
     int detalhes = 1000;
     int registradas = 10000;     // CNPJs 0..registradas-1 are in the register
     double fracaoNovas = 0.02;   // share of lines paid by a company never registered
+    double fracaoGrande = 0;     // share of lines paid by registered company 0 (a large payer)
     quint32 semente = 1;
     int nroRemessa = 1;
     QDate geracao = QDate(2024, 3, 15);
@@ -69,7 +70,8 @@ inline QByteArray gerar(const Opcoes &o)
         por(l, 10, data(arrec));
         por(l, 18, data(arrec.addDays(int(rng.bounded(10)))));
         const bool nova = rng.generateDouble() < o.fracaoNovas;
-        por(l, 75, nova ? cnpjNovo(novas++) : cnpjRegistrado(int(rng.bounded(o.registradas))));
+        const bool grande = !nova && o.fracaoGrande > 0 && rng.generateDouble() < o.fracaoGrande;
+        por(l, 75, nova ? cnpjNovo(novas++) : cnpjRegistrado(grande ? 0 : int(rng.bounded(o.registradas))));
         por(l, 101, numero(arrec.year(), 4));
         por(l, 105, numero(arrec.month(), 2));
         const qint64 principal = rng.bounded(1, 5000000);

@@ -3,6 +3,7 @@
 
 #include "common/Configuracao.h"
 #include "data/core/Sessao.h"
+#include "data/core/EstatisticasIndices.h"
 #include "data/core/UDM.h"
 #include "app/USobre.h"
 #include "common/Clock.h"
@@ -309,6 +310,7 @@ bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
     bool configuracao = true;
     try {
         DM->BD.open();
+        EstatisticasIndices::medirNuncaMedidas(DM->BD);
         DM->Trans.start();
         return true;
     } catch (const FbError &e) {

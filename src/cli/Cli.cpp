@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "common/Configuracao.h"
 #include "common/TextoErro.h"
+#include "data/core/EstatisticasIndices.h"
 
 
 CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QString pasta)
@@ -50,6 +51,7 @@ TDM &CliContexto::banco()
     m_dm->BD.setUser(banco.usuario);
     m_dm->BD.setPassword(banco.senha);
     m_dm->BD.open();
+    EstatisticasIndices::medirNuncaMedidas(m_dm->BD);
     DM = m_dm.get();
     return *m_dm;
 }

@@ -328,13 +328,15 @@ void TfrmRemessasMovto::abrirMovimento()
         m_movimento->clear();
         return;
     }
-    m_movimento->setRows(m_consulta->movimento(m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"))));
+    // A large remittance shows its first rows at once; the rest come as the grid scrolls.
+    m_movimento->lerAosPoucos(*m_consulta->movimentoDaRemessa(m_remessas->value(linha, QStringLiteral("SR_SEQUENCIA"))));
 }
 
 void TfrmRemessasMovto::fecharMovimento()
 {
-    m_consulta->esquecerMovimento();
+    // The grid lets go of the statement before it is forgotten.
     m_movimento->clear();
+    m_consulta->esquecerMovimento();
 }
 
 void TfrmRemessasMovto::mostrarContagem()

@@ -5,7 +5,6 @@
 #include "crosscheck/core/RelatorioConfronto.h"
 #include "data/core/ParametrosMunicipio.h"
 #include "db/DataSetModel.h"
-#include "db/Query.h"
 #include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KitJanela.h"
@@ -163,17 +162,14 @@ bool TfrmConfrontoDeclaradoRecolhido::sairCnpj()
         return false;
     }
     limparResultado();
-    Query q(m_tr);
-    q.add(QStringLiteral("select first 1 pgdas_razaosocial from simples_pgdas where pgdas_cnpj = :p1"));
-    q.setText(QStringLiteral("p1"), cnpj);
-    q.open();
-    if (q.eof()) {
+    const std::optional<QString> razao = Confronto::razaoNoPgdas(m_tr, cnpj);
+    if (!razao) {
         Mensagens::erro(this, kAtencao, QStringLiteral("Empresa não encontrada no cadastro do PGDAS."));
         LblRazaoSocial->clear();
         MskEdtCNPJ->setFocus();
         return false;
     }
-    LblRazaoSocial->setText(q.asString(QStringLiteral("pgdas_razaosocial")));
+    LblRazaoSocial->setText(*razao);
     return true;
 }
 

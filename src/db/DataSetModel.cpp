@@ -1,6 +1,7 @@
 #include "db/DataSetModel.h"
 
 #include "common/ConversionError.h"
+#include "db/Query.h"
 
 #include <algorithm>
 
@@ -9,31 +10,119 @@ DataSetModel::DataSetModel(QObject *parent)
 {
 }
 
+void DataSetModel::ligarColunas()
+{
+    m_fieldIndex.clear();
+    for (const ColumnSpec &c : m_columns)
+        m_fieldIndex.append(m_rows.columnIndex(c.field));
+}
+
 void DataSetModel::setColumns(const QVector<ColumnSpec> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_fieldIndex.clear();
-    for (const ColumnSpec &c : m_columns)
-        m_fieldIndex.append(m_rows.columnIndex(c.field));
+    ligarColunas();
     endResetModel();
 }
 
 void DataSetModel::setRows(RowSet rows)
 {
     beginResetModel();
+    m_cursor = nullptr;
     m_rows = std::move(rows);
-    m_fieldIndex.clear();
-    for (const ColumnSpec &c : m_columns)
-        m_fieldIndex.append(m_rows.columnIndex(c.field));
+    ligarColunas();
     endResetModel();
 }
 
 void DataSetModel::clear()
 {
     beginResetModel();
+    m_cursor = nullptr;
     m_rows.clear();
     endResetModel();
+}
+
+void DataSetModel::lerAosPoucos(Query &query, int lote)
+{
+    beginResetModel();
+    m_cursor = nullptr;
+    m_rows.clear();
+    try {
+        query.open();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    m_cursor = &query;
+    m_lote = lote > 0 ? lote : 500;
+    m_rows = RowSet(query.columns());
+    ligarColunas();
+    lerLinhas(m_lote);
+    endResetModel();
+}
+
+int DataSetModel::lerLinhas(int n)
+{
+    if (!m_cursor)
+        return 0;
+    if (!m_cursor->isOpen()) {
+        m_cursor = nullptr;
+        return 0;
+    }
+    const int colunas = m_rows.columnCount();
+    int lidas = 0;
+    for (; lidas < n && !m_cursor->eof(); ++lidas) {
+        QVector<Value> linha;
+        linha.reserve(colunas);
+        for (int c = 0; c < colunas; ++c)
+            linha.append(m_cursor->field(c));
+        m_rows.append(std::move(linha));
+        m_cursor->next();
+    }
+    if (m_cursor->eof())
+        m_cursor = nullptr;
+    return lidas;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_cursor && m_cursor->isOpen() && !m_cursor->eof();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent)) {
+        if (!parent.isValid())
+            m_cursor = nullptr;
+        return;
+    }
+    // The rows are read before the view hears of them: a failed fetch leaves the
+    // model as it was.
+    const int antes = m_rows.rowCount();
+    RowSet novas(m_rows.columns());
+    std::swap(novas, m_rows);
+    int lidas = 0;
+    try {
+        lidas = lerLinhas(m_lote);
+    } catch (...) {
+        std::swap(novas, m_rows);
+        m_cursor = nullptr;
+        throw;
+    }
+    std::swap(novas, m_rows);
+    if (lidas == 0)
+        return;
+    beginInsertRows({}, antes, antes + lidas - 1);
+    for (int r = 0; r < novas.rowCount(); ++r)
+        m_rows.append(novas.row(r));
+    endInsertRows();
+}
+
+void DataSetModel::lerTudo()
+{
+    while (canFetchMore())
+        fetchMore();
+    m_cursor = nullptr;
 }
 
 int DataSetModel::findRow(const QString &field, const Value &v) const

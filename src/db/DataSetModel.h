@@ -22,8 +22,12 @@ struct ColumnSpec
     QString amostra = {};
 };
 
-// A read-only table model over fetched rows. It never touches the database: the window
-// runs the query and hands the rows over.
+class Query;
+
+// A read-only table model over fetched rows. The window runs the query and hands the
+// rows over, whole (setRows) or as an open cursor the model reads in batches as the
+// view scrolls to them (lerAosPoucos): a 200,000-row result then shows at once and
+// keeps only what was seen.
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,6 +40,15 @@ public:
     const RowSet &rows() const { return m_rows; }
     void clear();
 
+    // Opens the query (again, with its values as bound now), reads its first batch and the next ones as the view asks for
+    // them (canFetchMore/fetchMore). The query stays the caller's: it must outlive the
+    // reading, which ends at its last row, when it is closed (a commit of its transaction
+    // closes it: the rows read so far stay) or at setRows/clear/another lerAosPoucos.
+    void lerAosPoucos(Query &query, int lote = 500);
+    // Every row still unread (the spreadsheet export writes the whole result).
+    void lerTudo();
+    bool lendo() const { return m_cursor != nullptr; }
+
     // The value of a field (by name) in a row, for master-detail links and actions.
     const Value &value(int row, const QString &field) const { return m_rows.value(row, field); }
     int findRow(const QString &field, const Value &v) const;
@@ -46,13 +59,21 @@ public:
     static QString amostraLarga(ColumnSpec::Formato formato);
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void ligarColunas();
+    // Appends up to n rows of the cursor; forgets it at its end.
+    int lerLinhas(int n);
+
     QVector<ColumnSpec> m_columns;
     QVector<int> m_fieldIndex;
     RowSet m_rows;
+    Query *m_cursor = nullptr;
+    int m_lote = 500;
 };

@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/CachePaginas.h"
 #include "common/TextCodec.h"
 #include "db/Fb.h"
 #include "db/FbError.h"
@@ -40,6 +41,31 @@ Fb::XpbBuilder connectionParameters(const QString &name, const QString &user, co
     return dpb;
 }
 
+// Writes the cache into the header through an attachment of its own (as gfix -buffers
+// does). A user who may not change the header (a server's ordinary user) leaves it as it is.
+bool gravarCache(const QString &name, const QString &user, const QString &password, int paginas)
+{
+    try {
+        Fb::guard([&] {
+            const Fb::XpbBuilder dpb = connectionParameters(name, user, password);
+            dpb->insertInt(Fb::st(), isc_dpb_set_page_buffers, paginas);
+            const QByteArray nome = QFile::encodeName(name);
+            IAttachment *att = Fb::provider()->attachDatabase(Fb::st(), nome.constData(),
+                                                             dpb->getBufferLength(Fb::st()),
+                                                             dpb->getBuffer(Fb::st()));
+            try {
+                att->detach(Fb::st());
+            } catch (...) {
+                att->release();
+                throw;
+            }
+        });
+        return true;
+    } catch (const FbError &) {
+        return false;
+    }
+}
+
 }
 
 namespace {
@@ -69,18 +95,62 @@ Database::~Database()
     }
 }
 
+namespace {
+
+IAttachment *anexar(const QString &nome, const QString &user, const QString &password)
+{
+    return Fb::guard([&] {
+        const Fb::XpbBuilder dpb = connectionParameters(nome, user, password);
+        const QByteArray name = QFile::encodeName(nome);
+        return Fb::provider()->attachDatabase(Fb::st(), name.constData(), dpb->getBufferLength(Fb::st()),
+                                              dpb->getBuffer(Fb::st()));
+    });
+}
+
+int infoInteira(IAttachment *att, unsigned char item)
+{
+    const unsigned char itens[] = {item, isc_info_end};
+    unsigned char resposta[32] = {};
+    att->getInfo(Fb::st(), sizeof itens, itens, sizeof resposta, resposta);
+    if (resposta[0] != item)
+        return -1;
+    const short tamanho = short(isc_portable_integer(resposta + 1, 2));
+    return int(isc_portable_integer(resposta + 3, tamanho));
+}
+
+}
+
 void Database::open()
 {
     if (m_attachment)
         return;
     PastaTrava::preparar();
-    Fb::guard([&] {
-        const Fb::XpbBuilder dpb = connectionParameters(m_name, m_user, m_password);
-        const QByteArray name = QFile::encodeName(m_name);
-        m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
-                                                      dpb->getBufferLength(Fb::st()),
-                                                      dpb->getBuffer(Fb::st()));
-    });
+    m_attachment = anexar(m_name, m_user, m_password);
+    // A database on the engine's default cache gets the program's, from this opening on:
+    // the engine sizes the cache when the first attachment opens the file.
+    int noCabecalho = -1;
+    try {
+        noCabecalho = Fb::guard([&] { return infoInteira(m_attachment, isc_info_set_page_buffers); });
+    } catch (const FbError &) {
+    }
+    if (noCabecalho == 0 && gravarCache(m_name, m_user, m_password, CachePaginas::Paginas)) {
+        close();
+        m_attachment = anexar(m_name, m_user, m_password);
+    }
+}
+
+namespace CachePaginas {
+
+int emUso(const Database &db)
+{
+    return Fb::guard([&] { return infoInteira(db.attachment(), isc_info_num_buffers); });
+}
+
+int noCabecalho(const Database &db)
+{
+    return Fb::guard([&] { return infoInteira(db.attachment(), isc_info_set_page_buffers); });
+}
+
 }
 
 void Database::create(Escrita escrita)
@@ -101,6 +171,8 @@ void Database::create(Escrita escrita)
                                                       dpb->getBufferLength(Fb::st()),
                                                       dpb->getBuffer(Fb::st()));
     });
+    // In the header for every later opening; this one keeps the cache it started with.
+    gravarCache(m_name, m_user, m_password, CachePaginas::Paginas);
 }
 
 void Database::close()

@@ -63,9 +63,8 @@ InsercaoEmLote::InsercaoEmLote(Transaction &tr, const QString &tabela, const QLi
     int linhas = linhasPorLote;
     if (linhas <= 0) {
         // One row tells the size of a row in text and in the message.
-        Lote um = preparar(1);
+        const Lote um = preparar(1);
         const unsigned mensagem = Fb::guard([&] { return um.meta->getMessageLength(Fb::st()); });
-        liberar(um);
         const int texto = int(textoDoBloco(tabela, colunas, 2).size() - textoDoBloco(tabela, colunas, 1).size());
         linhas = qMin(MaximoLinhas, qMin(LimiteTexto / qMax(1, texto), LimiteMensagem / int(qMax(1u, mensagem + 8))));
     }
@@ -83,9 +82,22 @@ InsercaoEmLote::InsercaoEmLote(Transaction &tr, const QString &tabela, const QLi
     limparLinha();
 }
 
-InsercaoEmLote::~InsercaoEmLote()
+InsercaoEmLote::~InsercaoEmLote() = default;
+
+void InsercaoEmLote::LiberarComando::operator()(IStatement *s) const
 {
-    liberar(m_cheio);
+    // free() lets go of the statement on the server; when that fails the local object
+    // is still released.
+    try {
+        s->free(Fb::st());
+    } catch (...) {
+        s->release();
+    }
+}
+
+void InsercaoEmLote::LiberarMeta::operator()(IMessageMetadata *m) const
+{
+    m->release();
 }
 
 InsercaoEmLote::Lote InsercaoEmLote::preparar(int linhas)
@@ -94,29 +106,15 @@ InsercaoEmLote::Lote InsercaoEmLote::preparar(int linhas)
     l.linhas = linhas;
     const QByteArray texto = textoDoBloco(m_tabela, m_colunas, linhas).toUtf8();
     Fb::guard([&] {
-        l.comando = m_tr.database().attachment()->prepare(Fb::st(), m_tr.handle(), 0, texto.constData(), 3, 0);
-        l.meta = l.comando->getInputMetadata(Fb::st());
+        l.comando.reset(m_tr.database().attachment()->prepare(Fb::st(), m_tr.handle(), 0, texto.constData(), 3, 0));
+        l.meta.reset(l.comando->getInputMetadata(Fb::st()));
     });
     return l;
 }
 
-void InsercaoEmLote::liberar(Lote &l)
-{
-    if (l.meta)
-        l.meta->release();
-    if (l.comando) {
-        try {
-            Fb::guard([&] { l.comando->free(Fb::st()); });
-        } catch (...) {
-            l.comando->release();
-        }
-    }
-    l = {};
-}
-
 void InsercaoEmLote::executar(Lote &l)
 {
-    Fb::guard([&] { l.comando->execute(Fb::st(), m_tr.handle(), l.meta, m_buffer.data(), nullptr, nullptr); });
+    Fb::guard([&] { l.comando->execute(Fb::st(), m_tr.handle(), l.meta.get(), m_buffer.data(), nullptr, nullptr); });
 }
 
 // Every column of the row being built starts NULL.
@@ -129,8 +127,8 @@ void InsercaoEmLote::limparLinha()
 char *InsercaoEmLote::valor(int coluna, bool nulo)
 {
     const int i = m_linha * int(m_colunas.size()) + coluna;
-    short *indicador = reinterpret_cast<short *>(m_buffer.data() + m_nullOffsets[i]);
-    *indicador = nulo ? -1 : 0;
+    const short indicador = nulo ? -1 : 0;
+    std::memcpy(m_buffer.data() + m_nullOffsets[i], &indicador, sizeof indicador);
     return m_buffer.data() + m_offsets[i];
 }
 
@@ -189,20 +187,14 @@ void InsercaoEmLote::descarregar()
     // A block for the rows left: its parameters are a prefix of the full block's, laid
     // out the same, so the values already in the buffer serve it as they stand.
     Lote resto = preparar(m_linha);
-    try {
-        Fb::guard([&] {
-            const unsigned n = resto.meta->getCount(Fb::st());
-            for (unsigned i = 0; i < n; ++i)
-                if (resto.meta->getOffset(Fb::st(), i) != m_offsets[i]
-                    || resto.meta->getNullOffset(Fb::st(), i) != m_nullOffsets[i])
-                    throw DbMisuse(QStringLiteral("Leiaute inesperado dos parâmetros do lote."));
-        });
-        executar(resto);
-    } catch (...) {
-        liberar(resto);
-        throw;
-    }
-    liberar(resto);
+    Fb::guard([&] {
+        const unsigned n = resto.meta->getCount(Fb::st());
+        for (unsigned i = 0; i < n; ++i)
+            if (resto.meta->getOffset(Fb::st(), i) != m_offsets[i]
+                || resto.meta->getNullOffset(Fb::st(), i) != m_nullOffsets[i])
+                throw DbMisuse(QStringLiteral("Leiaute inesperado dos parâmetros do lote."));
+    });
+    executar(resto);
     m_linha = 0;
     limparLinha();
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class Transaction;
 namespace Firebird {
@@ -52,14 +53,23 @@ public:
     int pendentes() const { return m_linha; }
 
 private:
+    // Owners of the client's objects: a failure anywhere between preparing and the end
+    // leaks neither the statement nor its metadata.
+    struct LiberarComando
+    {
+        void operator()(Firebird::IStatement *s) const;
+    };
+    struct LiberarMeta
+    {
+        void operator()(Firebird::IMessageMetadata *m) const;
+    };
     struct Lote
     {
-        Firebird::IStatement *comando = nullptr;
-        Firebird::IMessageMetadata *meta = nullptr;
+        std::unique_ptr<Firebird::IStatement, LiberarComando> comando;
+        std::unique_ptr<Firebird::IMessageMetadata, LiberarMeta> meta;
         int linhas = 0;
     };
     Lote preparar(int linhas);
-    void liberar(Lote &l);
     void executar(Lote &l);
     void limparLinha();
     char *valor(int coluna, bool nulo);

@@ -156,6 +156,9 @@ void DataGrid::exportarPlanilha()
         return;
     try {
         WaitCursor espera;
+        // The whole result, not only the rows scrolled to so far.
+        if (DataSetModel *m = dataSetModel())
+            m->lerTudo();
         Planilha::gravar(*model(), arquivo);
     } catch (const Planilha::Erro &e) {
         Mensagens::erro(this, QStringLiteral("Erro"), e.mensagem());

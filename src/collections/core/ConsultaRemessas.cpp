@@ -100,6 +100,15 @@ void ConsultaRemessas::esquecerMovimento()
     m_movimentoMontado = false;
 }
 
+Query *ConsultaRemessas::movimentoDaRemessa(const Value &sequencia)
+{
+    if (!m_movimentoMontado)
+        return nullptr;
+    m_movimento.close();
+    m_movimento.setValue(QStringLiteral("sr_sequencia"), sequencia);
+    return &m_movimento;
+}
+
 RowSet ConsultaRemessas::movimento(const Value &sequencia)
 {
     if (!m_movimentoMontado)

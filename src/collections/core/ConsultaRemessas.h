@@ -41,6 +41,9 @@ public:
     bool movimentoMontado() const { return m_movimentoMontado; }
     // The movement of the remittance with this key; nothing when no statement is built.
     RowSet movimento(const Value &sequencia);
+    // The movement statement set for the remittance with this key, not yet open, for a grid
+    // that reads it as it scrolls; it stays ours. Null when no statement is built.
+    Query *movimentoDaRemessa(const Value &sequencia);
     QString sqlMovimento() const { return m_movimento.sql(); }
 
 private:

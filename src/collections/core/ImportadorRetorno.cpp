@@ -4,6 +4,7 @@
 #include "common/PontosDeTeste.h"
 #include "data/core/ChaveSequencial.h"
 #include "data/core/Empresas.h"
+#include "data/core/EstatisticasIndices.h"
 #include "data/core/UnidadeDeTrabalho.h"
 #include "data/core/TravaImportacao.h"
 #include "db/Query.h"
@@ -148,6 +149,8 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
     PontosDeTeste::passar("retorno-commit");
     escrita.concluir();
+    EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_CADASTRO"), QStringLiteral("SIMPLES_REMESSA"),
+                                                    QStringLiteral("SIMPLES_MOVIMENTO")});
     return r;
 }
 

@@ -13,13 +13,18 @@ QString Linha::periodo() const
     return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
 }
 
-Resultado consultar(Transaction &tr, const Filtro &filtro)
+void montar(Query &q, const Filtro &filtro)
 {
     // A company may send the same period again in a later file (a rectifying declaration):
     // the file of the newest row of the pair (largest key, the last import) is the one that
     // counts, whole. Declared is the principal of that file's revenue lines of this
     // municipality; a rectification with none declares zero here.
-    Query q(tr);
+    //
+    // Per pair, through the indexes: with the indexes' statistics current and the page
+    // cache the program sets, this measured faster on two million movements than the
+    // set-based forms this engine offers (a window over the range, or declared and paid
+    // met in one grouping), whose sorts cost more than the look-ups they save.
+    q.clear();
     q.add(QStringLiteral("with ultima as ("));
     q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"));
     q.add(QStringLiteral("  from simples_pgdas"));
@@ -51,7 +56,12 @@ Resultado consultar(Transaction &tr, const Filtro &filtro)
         q.setText(QStringLiteral("p_cnpj"), filtro.cnpj);
     if (!filtro.codMunicipio.isEmpty())
         q.setText(QStringLiteral("p_mun"), filtro.codMunicipio);
+}
 
+Resultado consultar(Transaction &tr, const Filtro &filtro)
+{
+    Query q(tr);
+    montar(q, filtro);
     Resultado r;
     const Currency centavo = Currency::fromCents(1);
     for (q.open(); !q.eof(); q.next()) {
@@ -81,6 +91,17 @@ Resultado consultar(Transaction &tr, const Filtro &filtro)
     }
     r.empresas = int(empresas.size());
     return r;
+}
+
+std::optional<QString> razaoNoPgdas(Transaction &tr, const QString &cnpj)
+{
+    Query q(tr);
+    q.add(QStringLiteral("select first 1 pgdas_razaosocial from simples_pgdas where pgdas_cnpj = :p1"));
+    q.setText(QStringLiteral("p1"), cnpj);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return q.asString(QStringLiteral("pgdas_razaosocial"));
 }
 
 std::optional<Falha> validarPeriodos(const QString &ini, const QString &fim)

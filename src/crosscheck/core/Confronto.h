@@ -7,6 +7,7 @@
 #include <optional>
 
 class DataSetModel;
+class Query;
 class Transaction;
 
 // Declared versus paid: per company and assessment period, the principal the PGDAS
@@ -45,6 +46,11 @@ struct Resultado
 };
 
 Resultado consultar(Transaction &tr, const Filtro &filtro);
+// The statement consultar runs, its values bound (the benchmark runs it bare).
+void montar(Query &q, const Filtro &filtro);
+
+// The name a company gives in its PGDAS declarations; nothing when it has none.
+std::optional<QString> razaoNoPgdas(Transaction &tr, const QString &cnpj);
 
 // The period fields' check, as the PGDAS consultation does it, over the digits typed
 // (month then year, 0 to 6 of them). Both periods are required here.

@@ -5,6 +5,7 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "data/core/EstatisticasIndices.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/CamposParcsn.h"
 
@@ -375,6 +376,8 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
     fim.exec();
     tr.commitRetaining();
+    EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("PARCSN_REMESSA"), QStringLiteral("PARCSN_REGISTROS"),
+                                                    QStringLiteral("PARCSN_DEBITOS"), QStringLiteral("PARCSN_PAGAMENTOS")});
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "data/core/TravaImportacao.h"
 #include "data/core/ChaveSequencial.h"
+#include "data/core/EstatisticasIndices.h"
 #include "data/core/UnidadeDeTrabalho.h"
 
 #include <QHash>
@@ -328,6 +329,7 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
     }
     r.gravados = g.gravados();
     unidade.concluir();
+    EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_PGDAS"), QStringLiteral("SIMPLES_CADASTRO")});
     if (progresso)
         progresso(c.linhas, c.linhas);
     return r;
