@@ -142,6 +142,7 @@ void tst_ConsultaDeclaracoesPGDAS::saiDoCnpj()
         QCOMPARE(j.grade->model()->rowCount(), 0);   // emptied until the next request
         QCOMPARE(j.ini->digits(), QString("012023"));
     } else {
+        QCOMPARE(Mensagens::registro().size(), 1);
         QVERIFY(conferirCaixa("Atenção", mensagem, Icone::Erro));
         QCOMPARE(QApplication::focusWidget(), j.cnpj);
     }
