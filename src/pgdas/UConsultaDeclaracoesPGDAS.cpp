@@ -53,7 +53,7 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     barra->setFloatable(false);
     BtnImprimir = new QToolButton(barra);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
-    BtnImprimir->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BtnImprimir->setIcon(KitJanela::iconeComDesabilitado(style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     BtnImprimir->setToolTip(QStringLiteral("Imprimir resumo"));
     BtnImprimir->setEnabled(false);   // no report belongs to this window
     BtnImprimir->setFocusPolicy(Qt::NoFocus);

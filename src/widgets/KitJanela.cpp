@@ -7,11 +7,33 @@
 #include "db/FbError.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace KitJanela {
+
+QIcon iconeComDesabilitado(const QIcon &icone)
+{
+    QIcon r;
+    for (const int lado : {16, 24, 32}) {
+        const QPixmap normal = icone.pixmap(lado, lado);
+        if (normal.isNull())
+            continue;
+        r.addPixmap(normal, QIcon::Normal);
+        QPixmap apagado(normal.size());
+        apagado.setDevicePixelRatio(normal.devicePixelRatio());
+        apagado.fill(Qt::transparent);
+        QPainter p(&apagado);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, normal);
+        p.end();
+        r.addPixmap(apagado, QIcon::Disabled);
+    }
+    return r;
+}
 
 int larguraParaRotulo(QLabel *rotulo, const QString &texto)
 {
@@ -56,7 +78,7 @@ QToolButton *BarraComTeclas::botao(const QString &nome, const QString &texto, co
     b->setToolTip(dica);
     b->setStatusTip(dica);
     if (icone != QStyle::SP_CustomBase)
-        b->setIcon(m_barra->style()->standardIcon(icone));
+        b->setIcon(iconeComDesabilitado(m_barra->style()->standardIcon(icone)));
     b->setAutoRaise(true);
     b->setToolButtonStyle(m_barra->toolButtonStyle());
     m_barra->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QString>
@@ -51,6 +52,10 @@ Campo *rotulado(QGridLayout *grade, int linha, int coluna, int colunas, Campo *c
 // The width a line edit needs to show `texto` whole in its own font, with the cursor at
 // its end: a field one pixel too narrow scrolls its first character away while focused.
 int larguraParaTexto(const QLineEdit *campo, const QString &texto);
+
+// The icon with a faded look while its button is disabled: the style's own disabled
+// look of a dark, grey icon is hardly told from the enabled one.
+QIcon iconeComDesabilitado(const QIcon &icone);
 
 // The same for a label (its frame, margin and indent included).
 int larguraParaRotulo(QLabel *rotulo, const QString &texto);
