@@ -441,7 +441,7 @@ void DialogoUsuarios::excluirUsuario()
         falha(m_lstUsuarios, QStringLiteral("O usuário conectado não pode ser excluído."));
         return;
     }
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o usuário %1?")
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente excluir o usuário %1?")
                                         .arg(m_usuarioAtual)))
         return;
     m_cadastro.usuarios.removeIf([this](const Usuario &u) { return u.nome == m_usuarioAtual; });
@@ -554,7 +554,7 @@ void DialogoUsuarios::excluirGrupo()
                                    .arg(g->nome));
             return;
         }
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente excluir o grupo %1?").arg(g->nome)))
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente excluir o grupo %1?").arg(g->nome)))
         return;
     const QString nome = g->nome;
     m_cadastro.grupos.removeIf([&](const Grupo &x) { return x.nome == nome; });

@@ -4,6 +4,7 @@
 #include "common/TextoErro.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -12,6 +13,22 @@ Aplicacao::Aplicacao(int &argc, char **argv)
 {
     // Not the display name: Qt would append it to every window caption.
     setApplicationName(QStringLiteral("Simples Nacional"));
+}
+
+void Aplicacao::definirLocalidade()
+{
+    // Qt reads the system's language from the environment once, at its first use (which
+    // building any locale may be): read it now under Brazilian Portuguese, then give the
+    // environment back untouched.
+    const bool tinha = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray antes = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "pt_BR.UTF-8");
+    (void)QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (tinha)
+        qputenv("LC_ALL", antes);
+    else
+        qunsetenv("LC_ALL");
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 bool Aplicacao::notify(QObject *receiver, QEvent *event)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -458,7 +459,7 @@ bool TfrmPrincipal::event(QEvent *e)
 void TfrmPrincipal::closeEvent(QCloseEvent *e)
 {
     if (!m_saidaConfirmada
-        && !Mensagens::confirmar(this, kPerguntaSair, QStringLiteral("Confirmação"))) {
+        && !Mensagens::confirmarExclusao(this, kPerguntaSair, QStringLiteral("Confirmação"))) {
         e->ignore();
         return;
     }
@@ -475,8 +476,47 @@ void TfrmPrincipal::keyPressEvent(QKeyEvent *e)
     QMainWindow::keyPressEvent(e);
 }
 
+namespace {
+
+// A control's hint is its status tip, else its tool tip; a control with neither shows
+// its parent's, as far as its window.
+QString dicaDe(const QWidget *w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+        if (!w->toolTip().isEmpty())
+            return w->toolTip();
+    }
+    return {};
+}
+
+}
+
 bool TfrmPrincipal::eventFilter(QObject *obj, QEvent *e)
 {
+    if (!obj->isWidgetType())
+        return QMainWindow::eventFilter(obj, e);
+    auto *w = static_cast<QWidget *>(obj);
+    // Esc is the main window's own key wherever its focus was left (a menu closed with
+    // Esc leaves it on the menu bar, and a window closed over this one gives it back
+    // there); a menu bar item still lit takes it first, to go dark.
+    if (e->type() == QEvent::KeyPress && w->window() == this) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        if (ke->key() == Qt::Key_Escape && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && !QApplication::activePopupWidget() && !menuBar()->activeAction()) {
+            close();
+            return true;
+        }
+    }
+    if (w->window() != this) {
+        // The windows over this one set their hints as tool tips mostly.
+        if (e->type() == QEvent::Enter)
+            definirPainel(3, QLatin1Char(' ') + dicaDe(w));
+        // A closed window takes its hint with it.
+        else if (e->type() == QEvent::Hide && qobject_cast<QDialog *>(w))
+            definirPainel(3, QStringLiteral(" "));
+    }
     if (e->type() == QEvent::StatusTip && obj->isWidgetType()
         && static_cast<QWidget *>(obj)->window() != this) {
         definirPainel(3, QLatin1Char(' ') + static_cast<QStatusTipEvent *>(e)->tip());

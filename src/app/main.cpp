@@ -43,8 +43,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    Aplicacao::definirLocalidade();
     Aplicacao app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Aplicacao::carregarTraducoes();
 
     auto dm = std::make_unique<TDM>();

@@ -94,7 +94,7 @@ void TfrmCopiaSeguranca::iniciar()
         return;
     }
     if (QFileInfo::exists(arquivo)
-        && !Mensagens::confirmar(this, QStringLiteral("O arquivo %1 já existe.\rDeseja substituí-lo?")
+        && !Mensagens::confirmarExclusao(this, QStringLiteral("O arquivo %1 já existe.\rDeseja substituí-lo?")
                                            .arg(QFileInfo(arquivo).fileName())))
         return;
 

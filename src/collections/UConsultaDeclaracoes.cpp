@@ -47,10 +47,10 @@ QVector<ColumnSpec> colunas()
         {QStringLiteral("SM_VRMULTA"), QStringLiteral("Multa"), 80, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRJUROS"), QStringLiteral(" Juros"), 80, kDireita, Formato::Moeda},
         {QStringLiteral("SM_VRAUT"), QStringLiteral("Valor Autenticado"), 110, kDireita, Formato::Moeda},
-        {QStringLiteral("SM_NROAUT"), QStringLiteral("Nro Autenticação"), 150, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_NROAUT"), QStringLiteral("Nro Autenticação"), 150, kEsquerda, Formato::Texto, QString(23, u'0')},
         {QStringLiteral("SM_BANCO"), QStringLiteral("Banco"), 45, kCentro, Formato::Texto},
         {QStringLiteral("SM_AGENCIA"), QStringLiteral("Agência"), 55, kCentro, Formato::Texto},
-        {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nro Guia"), 130, kEsquerda, Formato::Texto},
+        {QStringLiteral("SM_NROGUIA"), QStringLiteral("Nro Guia"), 130, kEsquerda, Formato::Texto, QString(17, u'0')},
     };
 }
 
@@ -108,7 +108,7 @@ void TfrmConsultaDeclaracoes::montarTela()
     MskEdtCNPJ = new MaskEdit(QStringLiteral("99.999.999/9999-99;0;_"), empresa);
     MskEdtCNPJ->setObjectName(QStringLiteral("MskEdtCNPJ"));
     MskEdtCNPJ->setToolTip(QStringLiteral("CNPJ da empresa"));
-    MskEdtCNPJ->setFixedWidth(130);
+    MskEdtCNPJ->setFixedWidth(qMax(130, MskEdtCNPJ->larguraNecessaria()));
     LblRazaoSocial = new QLabel(empresa);
     LblRazaoSocial->setObjectName(QStringLiteral("LblRazaoSocial"));
     LblRazaoSocial->setMinimumWidth(320);

@@ -65,7 +65,6 @@ TfrmImportarDados::TfrmImportarDados(QWidget *parent)
     DtEdtDataContabil->setToolTip(QStringLiteral("Data contábil"));
     DtEdtDataContabil->setTituloCalendario(QStringLiteral("Selecione uma data"));
     DtEdtDataContabil->setFixedWidth(120);
-    DtEdtDataContabil->installEventFilter(this);
 
     MemoVisualizacao = new FileView(this);
     MemoVisualizacao->setObjectName(QStringLiteral("MemoVisualizacao"));
@@ -185,6 +184,8 @@ void TfrmImportarDados::carregarDigitado()
 
 void TfrmImportarDados::carregar(const QString &caminho)
 {
+    // The bar belongs to the file shown: a new one, loaded or not, starts it again.
+    ProgressBar1->setValue(ProgressBar1->minimum());
     LinhasArquivo linhas = LinhasArquivo::carregar(caminho);
     MemoVisualizacao->setLines(linhas.todas());
     m_linhas = std::move(linhas);
@@ -218,6 +219,9 @@ void TfrmImportarDados::processar()
     if (m_processando)
         return;
     WaitCursor espera;
+    // A bar left full by the last run says nothing of this one, which may be refused.
+    // (Emptied without a screen update: events must wait until the run is guarded.)
+    ProgressBar1->setValue(ProgressBar1->minimum());
     if (!Mensagens::confirmar(this, TextosRetorno::Confirmacao))
         return;
     if (DtEdtDataContabil->isEmptyMask()) {

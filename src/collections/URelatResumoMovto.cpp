@@ -45,7 +45,7 @@ TfrmRelatResumoMovto::TfrmRelatResumoMovto(Transaction &tr, QWidget *parent)
         campos->addWidget(l);
         campos->addWidget(campo);
     };
-    rotulo(QStringLiteral("&Inicial:"), DtEdtPeriodoIni);
+    rotulo(QStringLiteral("Ini&cial:"), DtEdtPeriodoIni);
     campos->addSpacing(12);
     rotulo(QStringLiteral("Fi&nal:"), DtEdtPeriodoFim);
     campos->addStretch();

@@ -216,6 +216,11 @@ void TfrmRemessasMovto::montarTela()
     Excluir1 = PopupMenu1->addAction(QStringLiteral("Excluir"));
     Excluir1->setObjectName(QStringLiteral("Excluir1"));
     Excluir1->setEnabled(false);
+    // This grid's own menu replaces the one every read-only grid has: keep its entry.
+    if (auto *planilha = DBGridRemessa->findChild<QAction *>(QStringLiteral("AcaoExportarPlanilha"))) {
+        PopupMenu1->addSeparator();
+        PopupMenu1->addAction(planilha);
+    }
 
     StatusBar1 = new StatusBarPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -11,6 +11,7 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/StatusBarPanels.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,14 +50,13 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
     MskEdtCNPJ = new MaskEdit(QStringLiteral("99.999.999/9999-99"), filtros);
     MskEdtCNPJ->setObjectName(QStringLiteral("MskEdtCNPJ"));
     MskEdtCNPJ->setToolTip(QStringLiteral("CNPJ da empresa (em branco: todas)"));
-    MskEdtCNPJ->installEventFilter(this);
     MskEdtCNPJ->setMaximumWidth(160);
     LblRazaoSocial = new QLabel(filtros);
     LblRazaoSocial->setObjectName(QStringLiteral("LblRazaoSocial"));
     LblRazaoSocial->setFrameShape(QFrame::StyledPanel);
     LblRazaoSocial->setFrameShadow(QFrame::Sunken);
     LblRazaoSocial->setStyleSheet(QStringLiteral("color: grey; font-weight: bold;"));
-    LblRazaoSocial->setMinimumWidth(340);
+    LblRazaoSocial->setMinimumWidth(qMax(340, KitJanela::larguraParaRotulo(LblRazaoSocial, Confronto::RazaoSocialLonga)));
     MskEdtPeriodoIni = new MaskEdit(QStringLiteral("00/0000"), filtros);
     MskEdtPeriodoIni->setObjectName(QStringLiteral("MskEdtPeriodoIni"));
     MskEdtPeriodoIni->setToolTip(QStringLiteral("Período inicial"));
@@ -142,8 +142,14 @@ TfrmConfrontoDeclaradoRecolhido::TfrmConfrontoDeclaradoRecolhido(Transaction &tr
 
 bool TfrmConfrontoDeclaradoRecolhido::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MskEdtCNPJ && event->type() == QEvent::FocusOut)
-        KitJanela::executar(this, [this] { sairCnpj(); });
+    if (watched == MskEdtCNPJ && event->type() == QEvent::FocusOut) {
+        // A press on Consultar is followed by its click, which checks the CNPJ itself:
+        // checking here too would say the same thing twice.
+        const bool cliqueEmConsultar = QApplication::focusWidget() == BtnConsultar
+                                       && QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (!cliqueEmConsultar)
+            KitJanela::executar(this, [this] { sairCnpj(); });
+    }
     return FormBase::eventFilter(watched, event);
 }
 

@@ -40,6 +40,8 @@ const QString kCnpj = QStringLiteral("SC_CNPJ");
 const QString kRazaoSocial = QStringLiteral("SC_RAZAOSOCIAL");
 const QString kEndereco = QStringLiteral("SC_ENDERECO");
 const QString kCnae = QStringLiteral("SC_CNAE");
+// The widest name or address the register keeps (50 characters): the grid's measure.
+const QString kTextoLongo = QStringLiteral("COMERCIO DE MATERIAIS PARA CONSTRUCAO SAO JOAO LTD");
 const QString kNomeContribuinte = QStringLiteral("CO_NOME");
 
 } // namespace
@@ -262,8 +264,8 @@ void TfrmCadEmpresas::montarPesquisa(QWidget *aba)
         {kCodSimples, QStringLiteral("Código"), 50, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
         {kCodEmpresa, QStringLiteral("Cód. Empresa"), 85, Qt::AlignRight | Qt::AlignVCenter, ColumnSpec::Formato::Inteiro},
         {kCnpj, QStringLiteral("CNPJ"), 130, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Cnpj},
-        {kRazaoSocial, QStringLiteral("Razão Social"), 250},
-        {kEndereco, QStringLiteral("Endereço"), 250},
+        {kRazaoSocial, QStringLiteral("Razão Social"), 250, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Texto, kTextoLongo},
+        {kEndereco, QStringLiteral("Endereço"), 250, Qt::AlignLeft | Qt::AlignVCenter, ColumnSpec::Formato::Texto, kTextoLongo},
         {kCnae, QStringLiteral("CNAE"), 60},
     });
     DBGridEmpresas = new DataGrid(aba);

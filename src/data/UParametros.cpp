@@ -56,7 +56,13 @@ const QString kDicaValorParcto = QStringLiteral(
     "arquivo febraban");
 
 // A long municipality's name, 60 characters: what the name field must show whole.
-const QString kRazaoLonga = QStringLiteral("PREFEITURA MUNICIPAL DE SAO JOAO DA BOA VISTA DO SUL MINEIRO");
+// The longest texts the fields take, as municipalities write them: each field is at
+// least wide enough for its own.
+const QString kRazaoLonga = QStringLiteral("PREFEITURA MUNICIPAL DE VILA BELA DA SANTISSIMA TRINDADE - M");
+const QString kEnderecoLongo = QStringLiteral("AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA, 1234 - ");
+const QString kComplementoLongo = QStringLiteral("CENTRO ADMINISTRATIVO MUNICIPAL - BLOCO ");
+const QString kCidadeLonga = QStringLiteral("VILA BELA DA SANTISSIMA TRINDADE DO OEST");
+const QString kEnderecoWebLongo = QStringLiteral("www.vilabeladasantissimatrindade.mt.gov.br/arrecadacao/simpl");
 
 using KitJanela::rotulado;
 
@@ -200,15 +206,13 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtRazaoSocial = rotulado(gd, 0, 1, 4, new UpperLineEdit(dados), QStringLiteral("LblEdtRazaoSocial"),
                                  QStringLiteral("Razão Social"), QStringLiteral("Razão social da empresa"));
     LblEdtRazaoSocial->setMaxLength(60);
-    // Room for a long municipality's name (60 characters) in the font in use.
-    LblEdtRazaoSocial->setMinimumWidth(
-        LblEdtRazaoSocial->fontMetrics().horizontalAdvance(kRazaoLonga) + 12);
+    LblEdtRazaoSocial->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtRazaoSocial, kRazaoLonga));
     LblEdtSigla = rotulado(gd, 0, 5, 1, new UpperLineEdit(dados), QStringLiteral("LblEdtSigla"),
                            QStringLiteral("Sigla"), QStringLiteral("Sigla da empresa"));
     LblEdtSigla->setMaxLength(4);
     MskEdtCNPJ = rotulado(gd, 1, 0, 2, new MaskEdit(QStringLiteral("99.999.999/9999-99"), dados),
                           QStringLiteral("MskEdtCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ da empresa"));
-    MskEdtCNPJ->setMinimumWidth(MskEdtCNPJ->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
+    MskEdtCNPJ->setMinimumWidth(MskEdtCNPJ->larguraNecessaria());
     LblEdtCodAtividade = rotulado(gd, 1, 2, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodAtividade"),
                                   QStringLiteral("Cód. Ativid."), QStringLiteral("Código de atividade da empresa"));
     LblEdtCodEmpresa = rotulado(gd, 1, 3, 1, new DigitsEdit(9, dados), QStringLiteral("LblEdtCodEmpresa"),
@@ -226,12 +230,15 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtEndereco = rotulado(gc, 0, 0, 4, new UpperLineEdit(contato), QStringLiteral("LblEdtEndereco"),
                               QStringLiteral("Endereço"), QStringLiteral("Endereço da empresa"));
     LblEdtEndereco->setMaxLength(60);
+    LblEdtEndereco->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtEndereco, kEnderecoLongo));
     LblEdtComplemento = rotulado(gc, 0, 4, 2, new UpperLineEdit(contato), QStringLiteral("LblEdtComplemento"),
                                  QStringLiteral("Complemento"), QStringLiteral("Complemento"));
     LblEdtComplemento->setMaxLength(40);
+    LblEdtComplemento->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtComplemento, kComplementoLongo));
     LblEdtCidade = rotulado(gc, 1, 0, 3, new UpperLineEdit(contato), QStringLiteral("LblEdtCidade"),
                             QStringLiteral("Cidade"), QStringLiteral("Cidade"));
     LblEdtCidade->setMaxLength(40);
+    LblEdtCidade->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtCidade, kCidadeLonga));
     CbBxUF = rotulado(gc, 1, 3, 1, new QComboBox(contato), QStringLiteral("CbBxUF"),
                       QStringLiteral("UF"), QStringLiteral("Estado"));
     CbBxUF->setEditable(true);
@@ -247,9 +254,11 @@ QWidget *TfrmParametros::montarPaginaPrincipal()
     LblEdtHomePage = rotulado(gc, 2, 0, 3, new LowerLineEdit(contato), QStringLiteral("LblEdtHomePage"),
                               QStringLiteral("Home-Page"), QStringLiteral("Home-Page da empresa"));
     LblEdtHomePage->setMaxLength(60);
+    LblEdtHomePage->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtHomePage, kEnderecoWebLongo));
     LblEdtEmail = rotulado(gc, 2, 3, 3, new LowerLineEdit(contato), QStringLiteral("LblEdtEmail"),
                            QStringLiteral("E-mail"), QStringLiteral("E-mail da empresa"));
     LblEdtEmail->setMaxLength(60);
+    LblEdtEmail->setMinimumWidth(KitJanela::larguraParaTexto(LblEdtEmail, kEnderecoWebLongo));
     LblEdtPastaPadraoRet = rotulado(gc, 3, 0, 5, new QLineEdit(contato), QStringLiteral("LblEdtPastaPadraoRet"),
                                     QStringLiteral("Pasta padrão dos arquivos de retorno (Simples Nacional)"),
                                     QStringLiteral("Pasta padrão dos arquivos de retorno"));
@@ -329,7 +338,8 @@ QWidget *TfrmParametros::montarPaginaAdicionais()
     auto *rotuloValor = new QLabel(QStringLiteral("Valor definido como parcelamento:"), grupo);
     JvValidateEdtVrParcto = new CurrencyEdit(grupo);
     JvValidateEdtVrParcto->setObjectName(QStringLiteral("JvValidateEdtVrParcto"));
-    JvValidateEdtVrParcto->setFixedWidth(110);
+    JvValidateEdtVrParcto->setFixedWidth(
+        qMax(110, KitJanela::larguraParaTexto(JvValidateEdtVrParcto, QStringLiteral("888.888.888,88"))));
     rotuloValor->setBuddy(JvValidateEdtVrParcto);
     g->addWidget(rotuloValor, 0, 0);
     g->addWidget(JvValidateEdtVrParcto, 0, 1);
@@ -552,14 +562,14 @@ void TfrmParametros::cancelar()
             this, kAtencao,
             QStringLiteral("O sistema será finalizado caso não seja cadastrado os parâmetros.\r"
                            "Deseja realmente cancelar o cadastro?"),
-            Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No);
+            Mensagens::Icone::Pergunta, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (r == QMessageBox::Yes) {
             Encerramento::encerrar();
             done(QDialog::Rejected);
         }
         return;
     }
-    if (!Mensagens::confirmar(this, QStringLiteral("Deseja realmente cancelar as alterações efetuadas?")))
+    if (!Mensagens::confirmarExclusao(this, QStringLiteral("Deseja realmente cancelar as alterações efetuadas?")))
         return;
     if (!LblEdtExercicio->text().isEmpty()) {
         if (const auto p = lerLinha()) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -107,10 +108,10 @@ void TfrmPastaPadraoRet::showEvent(QShowEvent *e)
     if (m_mostrada)
         return;
     m_mostrada = true;
+    // With no folder of its own the home is in sight at the top, but not chosen for the
+    // user: Ok then keeps what the field had.
     if (!m_inicial.isEmpty() && selecionar(m_inicial))
         TreePastas->setFocus();
-    else
-        selecionar(QDir::homePath());
 }
 
 bool TfrmPastaPadraoRet::selecionar(const QString &pasta)
@@ -150,9 +151,12 @@ bool TfrmPastaPadraoRet::selecionar(const QString &pasta)
 
 QString TfrmPastaPadraoRet::pastaSelecionada() const
 {
-    const QModelIndex i = TreePastas->currentIndex();
-    if (!i.isValid())
+    // The highlighted node: the view also keeps a current node it never showed as chosen
+    // (the first one, when the tree takes the focus).
+    const QModelIndexList escolhidos = TreePastas->selectionModel()->selectedIndexes();
+    if (escolhidos.isEmpty())
         return {};
+    const QModelIndex i = escolhidos.first();
     const QString caminho = i.data(kCaminho).toString();
     if (caminho.isEmpty() || !QFileInfo(caminho).isDir())
         return {};
@@ -162,7 +166,7 @@ QString TfrmPastaPadraoRet::pastaSelecionada() const
 void TfrmPastaPadraoRet::ok()
 {
     // Nothing chosen: the field keeps what it had.
-    if (!TreePastas->currentIndex().isValid()) {
+    if (!TreePastas->selectionModel()->hasSelection()) {
         done(QDialog::Rejected);
         return;
     }

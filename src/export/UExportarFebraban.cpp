@@ -209,7 +209,7 @@ void TfrmExportarFebraban::executarExportacao()
         return;
     }
     if (QFileInfo::exists(arquivo)) {
-        if (!Mensagens::confirmar(this, ExportadorFebraban::perguntaSobrescrever(arquivo))) {
+        if (!Mensagens::confirmarExclusao(this, ExportadorFebraban::perguntaSobrescrever(arquivo))) {
             exportador.fecharMovimentos();
             return;
         }

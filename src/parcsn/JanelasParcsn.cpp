@@ -1,4 +1,5 @@
 #include "parcsn/JanelasParcsn.h"
+#include "parcsn/core/CamposParcsn.h"
 
 #include "widgets/DateEdit.h"
 
@@ -31,9 +32,22 @@ void pintarFoco(QWidget *campo, bool focado)
     campo->setPalette(p);
 }
 
-ColumnSpec coluna(const char *campo, const QString &titulo, int largura, ColumnSpec::Formato formato)
+QString situacaoMaisLonga()
+{
+    QString maior;
+    for (int codigo = 0; codigo < 10; ++codigo) {
+        const QString s = CamposParcsn::situacao(codigo);
+        if (s.size() > maior.size())
+            maior = s;
+    }
+    return maior;
+}
+
+ColumnSpec coluna(const char *campo, const QString &titulo, int largura, ColumnSpec::Formato formato,
+                  const QString &amostra)
 {
     ColumnSpec c;
+    c.amostra = amostra;
     c.field = QLatin1String(campo);
     c.title = titulo;
     c.width = largura;

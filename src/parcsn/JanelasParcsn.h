@@ -22,7 +22,10 @@ DateEdit *editDeData(const QString &nome, QWidget *pai);
 // The field's background while it has the focus.
 void pintarFoco(QWidget *campo, bool focado);
 
+// The longest of the plan situations an import writes: the situation column's measure.
+QString situacaoMaisLonga();
+
 ColumnSpec coluna(const char *campo, const QString &titulo, int largura = 80,
-                  ColumnSpec::Formato formato = ColumnSpec::Formato::Texto);
+                  ColumnSpec::Formato formato = ColumnSpec::Formato::Texto, const QString &amostra = {});
 
 }

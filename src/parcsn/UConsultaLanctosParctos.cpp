@@ -79,7 +79,7 @@ TfrmConsultaLanctosParctos::TfrmConsultaLanctosParctos(Transaction &tr, QWidget 
 
     JvMaskEdtCNPJ = new MaskEdit(QStringLiteral("99.999.999/9999-99;0;_"), this);
     JvMaskEdtCNPJ->setObjectName(QStringLiteral("JvMaskEdtCNPJ"));
-    JvMaskEdtCNPJ->setFixedWidth(140);
+    JvMaskEdtCNPJ->setFixedWidth(qMax(140, JvMaskEdtCNPJ->larguraNecessaria()));
     JvDateEdtIni = editDeData(QStringLiteral("JvDateEdtIni"), this);
     JvDateEdtFim = editDeData(QStringLiteral("JvDateEdtFim"), this);
     // FormBase passes every event of the window's widgets to eventFilter().
@@ -109,7 +109,7 @@ TfrmConsultaLanctosParctos::TfrmConsultaLanctosParctos(Transaction &tr, QWidget 
                             coluna("PR_NROPARC", QStringLiteral("Nro. Parc."), 70, F::Inteiro),
                             coluna("PR_DTPEDIDO", QStringLiteral("Dt. Pedido"), 80, F::Data),
                             coluna("PR_CODSITUACAO", QStringLiteral("Cód. Sit."), 60, F::Inteiro),
-                            coluna("PR_SITUACAO", QStringLiteral("Descrição da Situação"), 200),
+                            coluna("PR_SITUACAO", QStringLiteral("Descrição da Situação"), 200, F::Texto, JanelasParcsn::situacaoMaisLonga()),
                             coluna("PR_DTSITUACAO", QStringLiteral("Dt. Situação"), 80, F::Data),
                             coluna("PR_DTCONSOLIDACAO", QStringLiteral("Dt. Consolidação"), 90, F::Data),
                             coluna("PR_VRTOTAL", QStringLiteral("Vr. Total"), 90, F::Moeda),

@@ -91,7 +91,7 @@ TfrmConsultaRemessasParcto::TfrmConsultaRemessasParcto(Transaction &tr, QWidget 
                             coluna("PR_NROPARC", QStringLiteral("Nro. Parc."), 80, F::Inteiro),
                             coluna("PR_DTPEDIDO", QStringLiteral("Dt. Pedido"), 100, F::Data),
                             coluna("PR_CODSITUACAO", QStringLiteral("Cód. Sit."), 80, F::Inteiro),
-                            coluna("PR_SITUACAO", QStringLiteral("Situação"), 200),
+                            coluna("PR_SITUACAO", QStringLiteral("Situação"), 200, F::Texto, JanelasParcsn::situacaoMaisLonga()),
                             coluna("PR_DTSITUACAO", QStringLiteral("Dt. Sit."), 100, F::Data),
                             coluna("PR_DTCONSOLIDACAO", QStringLiteral("Dt. Consolidação"), 100, F::Data),
                             coluna("PR_VRTOTAL", QStringLiteral("Vr. Total"), 90, F::Moeda),

@@ -62,8 +62,12 @@ TfrmImportarDadosParctos::TfrmImportarDadosParctos(Transaction &tr, QWidget *par
 
     StatusBar1 = new StatusBarPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int largura : {100, 100, 220, 100})
-        StatusBar1->adicionarPainel(largura);
+    // Each panel at least as wide as the longest text it shows.
+    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    StatusBar1->adicionarPainel(100, esquerda, QStringLiteral("Início: 00:00:00"));
+    StatusBar1->adicionarPainel(100, esquerda, QStringLiteral("Fim: 00:00:00"));
+    StatusBar1->adicionarPainel(220, esquerda, TextosParcsn::AguardeProcessando);
+    StatusBar1->adicionarPainel(100);
     ProgressBar1 = new StatusProgress(StatusBar1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     StatusBar1->setWidgetDoPainel(3, ProgressBar1);

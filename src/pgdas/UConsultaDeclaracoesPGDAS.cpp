@@ -53,7 +53,7 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     barra->setFloatable(false);
     BtnImprimir = new QToolButton(barra);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
-    BtnImprimir->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BtnImprimir->setIcon(KitJanela::iconeComDesabilitado(style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     BtnImprimir->setToolTip(QStringLiteral("Imprimir resumo"));
     BtnImprimir->setEnabled(false);   // no report belongs to this window
     BtnImprimir->setFocusPolicy(Qt::NoFocus);
@@ -68,7 +68,6 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     MskEdtCNPJ = new MaskEdit(QStringLiteral("99.999.999/9999-99;0;_"), this);
     MskEdtCNPJ->setObjectName(QStringLiteral("MskEdtCNPJ"));
     MskEdtCNPJ->setToolTip(QStringLiteral("CNPJ da empresa"));
-    MskEdtCNPJ->installEventFilter(this);
 
     LblRazaoSocial = new QLabel(this);
     LblRazaoSocial->setObjectName(QStringLiteral("LblRazaoSocial"));
@@ -80,11 +79,11 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     MskEdtPeriodoIni = new MaskEdit(QStringLiteral("00/0000;0;_"), this);
     MskEdtPeriodoIni->setObjectName(QStringLiteral("MskEdtPeriodoIni"));
     MskEdtPeriodoIni->setToolTip(QStringLiteral("Período inicial"));
-    MskEdtPeriodoIni->setFixedWidth(70);
+    MskEdtPeriodoIni->setFixedWidth(qMax(70, MskEdtPeriodoIni->larguraNecessaria()));
     MskEdtPeriodoFim = new MaskEdit(QStringLiteral("00/0000;0;_"), this);
     MskEdtPeriodoFim->setObjectName(QStringLiteral("MskEdtPeriodoFim"));
     MskEdtPeriodoFim->setToolTip(QStringLiteral("Período final"));
-    MskEdtPeriodoFim->setFixedWidth(70);
+    MskEdtPeriodoFim->setFixedWidth(qMax(70, MskEdtPeriodoFim->larguraNecessaria()));
 
     BtnConsultar = new QPushButton(QStringLiteral("&Consultar"), this);
     BtnConsultar->setObjectName(QStringLiteral("BtnConsultar"));
@@ -99,7 +98,7 @@ TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWid
     modelo->setColumns({
         {QStringLiteral("pgdas_mesapuracao"), QStringLiteral("Mês"), 30, centro, F::Inteiro},
         {QStringLiteral("pgdas_anoapuracao"), QStringLiteral("Ano"), 40, centro, F::Inteiro},
-        {QStringLiteral("pgdas_nropgto"), QStringLiteral("Nro Pagto"), 120, esquerda, F::Texto},
+        {QStringLiteral("pgdas_nropgto"), QStringLiteral("Nro Pagto"), 120, esquerda, F::Texto, QString(17, u'0')},
         {QStringLiteral("pgdas_vrprincipal"), QStringLiteral("Vr. Principal"), 90, direita, F::Moeda},
         {QStringLiteral("pgdas_dtvencto"), QStringLiteral("Dt. Vencto"), 75, centro, F::Data},
         {QStringLiteral("pgdas_dtiniarq"), QStringLiteral("Dt. Declar."), 75, centro, F::Data},

@@ -143,6 +143,7 @@ void TfrmImportarDadosPGDAS::carregarDigitado()
 void TfrmImportarDadosPGDAS::carregar(const QString &caminho)
 {
     WaitCursor espera;
+    ProgressBar1->setValue(ProgressBar1->minimum());
     LinhasArquivo linhas;
     try {
         linhas = LinhasArquivo::carregar(caminho);
@@ -177,6 +178,9 @@ void TfrmImportarDadosPGDAS::processar()
 {
     if (m_processando || !BtnProcessar->isEnabled())
         return;
+    // A bar left full by the last run says nothing of this one (emptied without a screen
+    // update: events must wait until the run is guarded).
+    ProgressBar1->setValue(ProgressBar1->minimum());
     if (!Mensagens::confirmar(this, TextosPgdas::Confirmacao))
         return;
 
@@ -201,6 +205,7 @@ void TfrmImportarDadosPGDAS::processar()
             });
     } catch (...) {
         // Nothing of the file stayed; it can be processed again once corrected.
+        ProgressBar1->zerar();
         StatusBar1->clearMessage();
         QCoreApplication::processEvents();
         m_processando = false;

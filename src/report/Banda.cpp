@@ -1,5 +1,7 @@
 #include "report/Banda.h"
 
+#include <QFontMetricsF>
+
 Banda &Banda::texto(qreal x, qreal y, qreal largura, const QString &texto, const QFont &fonte,
                     Qt::Alignment alinhamento)
 {
@@ -12,6 +14,33 @@ Banda &Banda::texto(qreal x, qreal y, qreal largura, const QString &texto, const
     e.alinhamento = alinhamento;
     m_elementos.append(e);
     return *this;
+}
+
+Banda &Banda::textoQueCabe(qreal x, qreal y, qreal largura, const QString &texto,
+                           const QFont &fonte, Qt::Alignment alinhamento)
+{
+    this->texto(x, y, largura, texto, fonte, alinhamento);
+    m_elementos.last().caber = true;
+    return *this;
+}
+
+qreal larguraImpressa(const ElementoRelatorio &e, const QString &texto)
+{
+    return QFontMetricsF(fonteQueCabe(e, texto)).horizontalAdvance(texto);
+}
+
+QFont fonteQueCabe(const ElementoRelatorio &e, const QString &texto)
+{
+    if (!e.caber || texto.isEmpty() || e.fonte.pixelSize() <= 0)
+        return e.fonte;
+    // Fonts are set in pixels, which are report units whatever the device.
+    QFont f = e.fonte;
+    for (int px = e.fonte.pixelSize(); px > 4; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(texto) <= e.area.width())
+            break;
+    }
+    return f;
 }
 
 Banda &Banda::variavel(qreal x, qreal y, qreal largura, ElementoRelatorio::Variavel variavel,

@@ -28,7 +28,14 @@ struct ElementoRelatorio
     bool manterProporcao = false;   // image: fit inside the box instead of stretching
     QColor cor = Qt::black;         // text, rule or filled box
     qreal espessura = 1;            // rule
+    bool caber = false;             // text: a smaller font where the box is too narrow
 };
+
+// The font an element prints its text in: its own, or for one that must fit its box
+// and would not, the same face just small enough.
+QFont fonteQueCabe(const ElementoRelatorio &e, const QString &texto);
+// The width a text takes in that font, in report units.
+qreal larguraImpressa(const ElementoRelatorio &e, const QString &texto);
 
 // A horizontal strip of the report: title, page header, column header, a detail row,
 // a group header or footer, the summary or the page footer.
@@ -53,6 +60,10 @@ public:
     // A single line of text in a box `largura` wide, its top at y.
     Banda &texto(qreal x, qreal y, qreal largura, const QString &texto, const QFont &fonte,
                  Qt::Alignment alinhamento = Qt::AlignLeft);
+    // The same for a text that must not run into its neighbours: whole, in a smaller
+    // font where the box is too narrow for it.
+    Banda &textoQueCabe(qreal x, qreal y, qreal largura, const QString &texto, const QFont &fonte,
+                        Qt::Alignment alinhamento = Qt::AlignLeft);
     // The page number or the page count, as text.
     Banda &variavel(qreal x, qreal y, qreal largura, ElementoRelatorio::Variavel variavel,
                     const QFont &fonte, Qt::Alignment alinhamento = Qt::AlignLeft);

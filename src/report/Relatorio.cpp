@@ -16,9 +16,10 @@ void pintarBanda(QPainter &p, const Banda &b, qreal largura, const std::function
     for (const ElementoRelatorio &e : b.elementos()) {
         switch (e.tipo) {
         case ElementoRelatorio::Tipo::Texto: {
-            p.setFont(e.fonte);
+            const QString t = texto(e);
+            p.setFont(fonteQueCabe(e, t));
             p.setPen(e.cor);
-            p.drawText(e.area, int(e.alinhamento | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, texto(e));
+            p.drawText(e.area, int(e.alinhamento | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, t);
             break;
         }
         case ElementoRelatorio::Tipo::Linha:

@@ -2,11 +2,13 @@
 
 #include <QGridLayout>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -46,6 +48,17 @@ Campo *rotulado(QGridLayout *grade, int linha, int coluna, int colunas, Campo *c
     grade->addWidget(campo, linha * 2 + 1, coluna, 1, colunas);
     return campo;
 }
+
+// The width a line edit needs to show `texto` whole in its own font, with the cursor at
+// its end: a field one pixel too narrow scrolls its first character away while focused.
+int larguraParaTexto(const QLineEdit *campo, const QString &texto);
+
+// The icon with a faded look while its button is disabled: the style's own disabled
+// look of a dark, grey icon is hardly told from the enabled one.
+QIcon iconeComDesabilitado(const QIcon &icone);
+
+// The same for a label (its frame, margin and indent included).
+int larguraParaRotulo(QLabel *rotulo, const QString &texto);
 
 // A push button with its objectName and hint that Enter in a field does not press
 // (Enter there moves to the next control).

@@ -1,4 +1,5 @@
 #include "widgets/MaskEdit.h"
+#include "widgets/KitJanela.h"
 
 #include <QMouseEvent>
 
@@ -59,6 +60,17 @@ MaskEdit::MaskEdit(const QString &mascara, QWidget *parent)
     : QLineEdit(parent)
 {
     setMascara(mascara);
+    setMinimumWidth(larguraNecessaria());
+}
+
+int MaskEdit::larguraNecessaria() const
+{
+    QString cheio = m_textoVazio;
+    for (QChar &c : cheio) {
+        if (c == u' ')
+            c = u'0';
+    }
+    return KitJanela::larguraParaTexto(this, cheio);
 }
 
 QString MaskEdit::paraMascaraQt(const QString &mascara)

@@ -26,6 +26,11 @@ public:
     QString digits() const;
     bool isEmptyMask() const { return text() == m_textoVazio; }
 
+    // The width that shows the mask filled, whole, with the cursor at its end (a field
+    // one digit too narrow scrolls its first digit away while it has the focus). The
+    // field is never made narrower than this.
+    int larguraNecessaria() const;
+
     // Accepts the value with or without the literals ("12345678000195" or
     // "12.345.678/0001-95"); an empty text empties the field.
     void setText(const QString &text);

@@ -1,6 +1,9 @@
 #include "widgets/Mensagens.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QQueue>
 #include <QtDebug>
 
@@ -91,6 +94,27 @@ QString paraExibir(const QString &texto)
     return r;
 }
 
+int larguraParaTitulo(const QString &titulo)
+{
+    // Title bars write in a bold face of about the program's size; the icon and the
+    // three buttons beside it are each about a line high, with some room around.
+    QFont fonte = QApplication::font();
+    fonte.setBold(true);
+    const QFontMetrics fm(fonte);
+    return fm.horizontalAdvance(titulo) + 4 * (fm.height() + 8) + 24;
+}
+
+void ajustarAoTitulo(QMessageBox &caixa)
+{
+    auto *grade = qobject_cast<QGridLayout *>(caixa.layout());
+    if (!grade)
+        return;
+    // QMessageBox sizes itself from its layout: a spacer as wide as the caption needs.
+    grade->addItem(new QSpacerItem(larguraParaTitulo(caixa.windowTitle()), 0, QSizePolicy::Fixed,
+                                   QSizePolicy::Minimum),
+                   grade->rowCount(), 0, 1, grade->columnCount());
+}
+
 QMessageBox::StandardButton mostrar(QWidget *pai, const QString &titulo, const QString &texto,
                                     Icone icone, QMessageBox::StandardButtons botoes,
                                     QMessageBox::StandardButton padrao)
@@ -107,6 +131,7 @@ QMessageBox::StandardButton mostrar(QWidget *pai, const QString &titulo, const Q
     caixa.setTextFormat(Qt::PlainText);
     caixa.setText(paraExibir(texto));
     traduzBotoes(caixa);
+    ajustarAoTitulo(caixa);
     if (padrao != QMessageBox::NoButton)
         caixa.setDefaultButton(padrao);
     caixa.exec();

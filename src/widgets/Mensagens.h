@@ -43,6 +43,11 @@ bool confirmarExclusao(QWidget *pai, const QString &texto,
 // text. The application's last-resort handler and every window's boundary use it.
 void relatarErro(QWidget *pai, const QString &texto);
 
+// The width a box needs for the window manager to write its whole caption beside the
+// window's icon and buttons; ajustarAoTitulo() keeps a box at least that wide.
+int larguraParaTitulo(const QString &titulo);
+void ajustarAoTitulo(QMessageBox &caixa);
+
 // "\r" as a line break for display.
 QString paraExibir(const QString &texto);
 

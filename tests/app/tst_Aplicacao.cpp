@@ -5,6 +5,8 @@
 #include "db/FbError.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +29,7 @@ private slots:
     void relatorioPadrao();
     void cliqueQueFalhaNaoParaOPrograma();
     void textosDoQtEmPortugues();
+    void datasETamanhosDoDialogoEmPortugues();
 };
 
 namespace {
@@ -121,8 +124,36 @@ void tst_Aplicacao::textosDoQtEmPortugues()
     QVERIFY2(rotulos.contains(QStringLiteral("Nome do arquivo:")), qPrintable(rotulos.join(u'|')));
 }
 
+// The file dialog lists dates and sizes the Brazilian way, whatever the system's language
+// (the tests run under LC_ALL=C.UTF-8).
+void tst_Aplicacao::datasETamanhosDoDialogoEmPortugues()
+{
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath("retorno.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3011, 'x'));
+    f.close();
+    const QDateTime quando(QDate(2026, 12, 13), QTime(9, 5));
+    QVERIFY(f.open(QIODevice::Append));
+    QVERIFY(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    f.close();
+
+    QFileSystemModel modelo;
+    const QModelIndex raiz = modelo.setRootPath(pasta.path());
+    QTRY_COMPARE(modelo.rowCount(raiz), 1);
+    const QModelIndex arquivo = modelo.index(0, 0, raiz);
+    const QString tamanho = modelo.data(arquivo.siblingAtColumn(1)).toString();
+    const QString data = modelo.data(arquivo.siblingAtColumn(3)).toString();
+    QVERIFY2(tamanho.startsWith(QStringLiteral("2,94")), qPrintable(tamanho));
+    QVERIFY2(data.startsWith(QStringLiteral("13/12/2026")), qPrintable(data));
+    QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+    // The environment, and with it the C library's language, stays the machine's.
+    QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+}
+
 TESTE_PRINCIPAL
 {
+    Aplicacao::definirLocalidade();
     Aplicacao app(argc, argv);
     tst_Aplicacao teste;
     return QTest::qExec(&teste, argc, argv);

@@ -3,6 +3,7 @@
 #include "data/core/UDM.h"
 #include "app/UPrincipal.h"
 #include "common/Clock.h"
+#include "widgets/FormBase.h"
 #include "widgets/Mensagens.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ private slots:
     void confirmacaoDeSaida_data();
     void confirmacaoDeSaida();
     void naoDepoisEscPerguntaDeNovo();
+    void escDepoisDeMenuEJanela();
     void janelasRegistradas();
     void calculadoraAusente();
     void calculadoraDoSistema();
@@ -295,6 +297,18 @@ void tst_Principal::dicaNoPainel3()
     QEnterEvent entrada(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(campo, &entrada);
     QCOMPARE(janela().painel(3), QStringLiteral(" Razão social da empresa"));
+    // A field whose hint is its tool tip, and a label inside a framed field's parent.
+    auto *outro = new QLineEdit(&dialogo);
+    outro->setToolTip(QStringLiteral("Data contábil"));
+    QApplication::sendEvent(outro, &entrada);
+    QCOMPARE(janela().painel(3), QStringLiteral(" Data contábil"));
+    auto *semDica = new QLabel(&dialogo);
+    QApplication::sendEvent(semDica, &entrada);
+    QCOMPARE(janela().painel(3), QStringLiteral(" "));
+    QApplication::sendEvent(outro, &entrada);
+    // Closing the window clears it.
+    dialogo.close();
+    QCOMPARE(janela().painel(3), QStringLiteral(" "));
 
     // The hint never takes the bar over the panels.
     QVERIFY(barra->currentMessage().isEmpty());
@@ -363,6 +377,7 @@ void tst_Principal::confirmacaoDeSaida()
     QCOMPARE(caixa.texto, QStringLiteral("Deseja realmente sair do sistema?"));
     QCOMPARE(caixa.icone, Mensagens::Icone::Pergunta);
     QCOMPARE(caixa.botoes, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(caixa.padrao, QMessageBox::No);
     QCOMPARE(janela().isVisible(), fica);
 }
 
@@ -377,6 +392,57 @@ void tst_Principal::naoDepoisEscPerguntaDeNovo()
     QTest::keyClick(&janela(), Qt::Key_Escape);
     QCOMPARE(Mensagens::registro().size(), 3);
     QVERIFY(!janela().isVisible());
+}
+
+// Esc reaches the main window wherever the focus was left: a menu closed with Esc puts
+// the focus on the menu bar, and a window closed over it gives it back there.
+void tst_Principal::escDepoisDeMenuEJanela()
+{
+    int abertas = 0;
+    bool fechadaPorEsc = false;
+    janela().registrarJanela(QStringLiteral("Remessadomovimento1"), [&](QWidget *pai) {
+        ++abertas;
+        FormBase filha(pai);
+        auto *campo = new QLineEdit(&filha);
+        QTimer::singleShot(0, &filha, [&filha, &fechadaPorEsc, campo] {
+            campo->setFocus();
+            QTest::keyClick(campo, Qt::Key_Escape);
+            fechadaPorEsc = !filha.isVisible();
+            if (filha.isVisible())
+                filha.done(QDialog::Rejected);   // the test goes on, and fails below
+        });
+        filha.exec();
+    });
+    mostrarAtiva();
+    const auto teclar = [](int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget *alvo = QApplication::activePopupWidget();
+        if (!alvo)
+            alvo = QApplication::focusWidget();
+        if (!alvo)
+            alvo = QApplication::activeWindow();
+        QTest::keyClick(alvo, Qt::Key(tecla), mods);
+    };
+
+    QMenuBar *barra = janela().menuBar();
+    QAction *arquivo = janela().acao(QStringLiteral("Arquivos1"));
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(arquivo).center());
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    teclar(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    teclar(Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(abertas, 1);
+    QVERIFY(fechadaPorEsc);
+    // A window manager gives the activation back; the test platform has none.
+    janela().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela()));
+
+    Mensagens::programarRespostas({QMessageBox::No, QMessageBox::No});
+    for (int vez = 1; vez <= 2; ++vez) {
+        teclar(Qt::Key_Escape);
+        QCOMPARE(Mensagens::registro().size(), vez);
+        QCOMPARE(Mensagens::ultima().texto, QStringLiteral("Deseja realmente sair do sistema?"));
+        QVERIFY(janela().isVisible());
+    }
 }
 
 void tst_Principal::janelasRegistradas()

@@ -57,6 +57,7 @@ void tst_UCopiaSeguranca::copiaERestauracao()
     Mensagens::programarRespostas({Botao::No});
     QTest::mouseClick(copia.BtnIniciar, Qt::LeftButton);
     QCOMPARE(Mensagens::ultima().texto, QString("O arquivo copia.fbk já existe.\rDeseja substituí-lo?"));
+    QCOMPARE(Mensagens::ultima().padrao, QMessageBox::No);
     QCOMPARE(QFileInfo(fbk).lastModified(), antes);
 
     QString apontado;

@@ -47,7 +47,7 @@ void tst_CmdImportarRetorno::respostas_data()
     Detalhe d;
     d.multa = "0000000000000000X";
     QTest::newRow("falha ao processar") << arquivo({detalhe(d)}, 0) << false << "28/03/2024" << 1 << ""
-                                        << "'0000000000000000X' não é um valor inteiro válido.\n";
+                                        << "'0000000000000000X' não é um valor inteiro válido.\nLinha 2, campo valor da multa.\n";
 }
 
 void tst_CmdImportarRetorno::respostas()

@@ -136,6 +136,11 @@ void tst_RemessasMovto::estadoInicial()
     QCOMPARE(achar<DataGrid>(w, "DBGridRemessa")->model()->rowCount(), 0);
     QVERIFY(!achar<QAction>(w, "Excluir1")->isEnabled());
     QVERIFY(!achar<QAction>(w, "Alterardatacontbil1")->isEnabled());
+    // The remittance grid's own menu keeps the spreadsheet of every read-only grid.
+    QStringList entradasDoMenu;
+    for (QAction *a : achar<QMenu>(w, "PopupMenu1")->actions())
+        entradasDoMenu << a->objectName();
+    QVERIFY2(entradasDoMenu.contains("AcaoExportarPlanilha"), qPrintable(entradasDoMenu.join(',')));
     QCOMPARE(w.windowTitle(), QStringLiteral("Remessas do Movimento"));
     QCOMPARE(achar<DateEdit>(w, "DtEdtDataRemessa")->text(), QStringLiteral("  /  /    "));
     QCOMPARE(achar<StatusBarPanels>(w, "StatusBar1")->painelCount(), 2);

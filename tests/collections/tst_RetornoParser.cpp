@@ -89,29 +89,29 @@ void tst_RetornoParser::falhasDeConversao_data()
 
     Detalhe d;
     d.arrec = "20241315";
-    QTest::newRow("mes 13") << detalhe(d) << "'15/13/2024' não é uma data válida." << false;
+    QTest::newRow("mes 13") << detalhe(d) << "'15/13/2024' não é uma data válida.\rLinha 3, campo data de arrecadação." << false;
     d = {};
     d.vencto = "20240431";
-    QTest::newRow("31 de abril") << detalhe(d) << "'31/04/2024' não é uma data válida." << false;
+    QTest::newRow("31 de abril") << detalhe(d) << "'31/04/2024' não é uma data válida.\rLinha 3, campo data de vencimento." << false;
     d = {};
     d.arrec = "2024AB10";
-    QTest::newRow("letras na data") << detalhe(d) << "'10/AB/2024' não é uma data válida." << false;
+    QTest::newRow("letras na data") << detalhe(d) << "'10/AB/2024' não é uma data válida.\rLinha 3, campo data de arrecadação." << false;
     d = {};
     d.mes = "  ";
-    QTest::newRow("mes em branco") << detalhe(d) << "'  ' não é um valor inteiro válido." << false;
+    QTest::newRow("mes em branco") << detalhe(d) << "'  ' não é um valor inteiro válido.\rLinha 3, campo mês de competência." << false;
     d = {};
     d.vrAut = "0000000000000001X";
-    QTest::newRow("valor autenticado") << detalhe(d) << "'0000000000000001X' não é um valor inteiro válido." << false;
+    QTest::newRow("valor autenticado") << detalhe(d) << "'0000000000000001X' não é um valor inteiro válido.\rLinha 3, campo valor autenticado." << false;
     d = {};
     d.juros = QByteArray(17, ' ');
-    QTest::newRow("juros em branco") << detalhe(d) << QString("'%1' não é um valor inteiro válido.").arg(QString(17, ' ')) << true;
+    QTest::newRow("juros em branco") << detalhe(d) << QString("'%1' não é um valor inteiro válido.\rLinha 3, campo valor dos juros.").arg(QString(17, ' ')) << true;
     d = {};
     d.multa = "99999999999999999";
-    QTest::newRow("fora do intervalo") << detalhe(d) << "'99999999999999999' está fora do intervalo dos valores monetários." << true;
+    QTest::newRow("fora do intervalo") << detalhe(d) << "'99999999999999999' está fora do intervalo dos valores monetários.\rLinha 3, campo valor da multa." << true;
     d = {};
     d.arrec = "20241315";
     d.principal = "00000000000001,00";
-    QTest::newRow("valor antes da data") << detalhe(d) << "'00000000000001,00' não é um valor inteiro válido." << true;
+    QTest::newRow("valor antes da data") << detalhe(d) << "'00000000000001,00' não é um valor inteiro válido.\rLinha 3, campo valor principal." << true;
     // A CNPJ that is not 14 digits would be stored and break every later export.
     d = {};
     d.cnpj = "1122233300018A";
@@ -169,7 +169,7 @@ void tst_RetornoParser::contagemMaiorQueArquivo()
     QCOMPARE(c.erros.first().linha, 3);
     QVERIFY(c.erros.first().emValor);
     QCOMPARE(c.erros.last().linha, 4);   // one empty line stands for all the rest
-    QCOMPARE(c.erros.last().mensagem, QString("'' não é um valor inteiro válido."));
+    QCOMPARE(c.erros.last().mensagem, QString("'' não é um valor inteiro válido.\rLinha 4, campo valor principal."));
 }
 
 void tst_RetornoParser::cabecalhoETrailer()

@@ -250,14 +250,14 @@ void tst_UImportarDados::dialogoComContagemInvalida()
     Janela j;
     j.escolherNoDialogo(j.fixture("BRANCO_APOS_TRAILER.RET"));
     // The default error report, with the conversion's own text; Processar was enabled.
-    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro));
+    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.\rLinha 6, campo quantidade de registros.", Mensagens::Icone::Erro));
     QVERIFY(j.processar->isEnabled());
     QCOMPARE(j.memo->lineCount(), 6);
 
     // Processing fails before anything is written.
     j.data->setText("28/03/2024");
     j.clicarProcessar();
-    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.", Mensagens::Icone::Erro));
+    QVERIFY(conferirCaixa("Simples Nacional", "'' não é um valor inteiro válido.\rLinha 6, campo quantidade de registros.", Mensagens::Icone::Erro));
     QCOMPARE(j.remessas(), 0);
     QCOMPARE(j.db.scalar("select count(*) from simples_cadastro"), 0);
 }
@@ -306,6 +306,23 @@ void tst_UImportarDados::processaArquivo()
     QCOMPARE(j.memo->lineCount(), 5);
     QCOMPARE(j.progresso->value(), j.progresso->maximum());
     QCOMPARE(j.progresso->maximum(), 3);
+
+    // What comes next and fails has no full bar beside it: a refused run...
+    j.data->setText("31/04/2024");
+    Mensagens::programarRespostas({QMessageBox::Yes});
+    j.processar->click();
+    QCOMPARE(Mensagens::ultima().texto, QString("Data inválida."));
+    QCOMPARE(j.progresso->value(), 0);
+    // ... and a file that does not load.
+    Detalhe outra;
+    outra.cnpj = "55444333000122";
+    j.digitarCaminho(j.gravar("OUTRO.RET", arquivo({detalhe(outra)}, 300)));
+    j.data->setText("28/03/2024");
+    j.clicarProcessar();
+    QCOMPARE(j.remessas(), 2);
+    QCOMPARE(j.progresso->value(), j.progresso->maximum());
+    j.escolherNoDialogo(j.fixture("BRANCO_APOS_TRAILER.RET"));
+    QCOMPARE(j.progresso->value(), 0);
 }
 
 void tst_UImportarDados::processamentoRecusado_data()
@@ -368,7 +385,7 @@ void tst_UImportarDados::falhaNoMeioNaoGrava()
     j.data->setText("28/03/2024");
     j.clicarProcessar();
 
-    QVERIFY(conferirCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.", Mensagens::Icone::Erro));
+    QVERIFY(conferirCaixa("Simples Nacional", "'31/02/2024' não é uma data válida.\rLinha 4, campo data de arrecadação.", Mensagens::Icone::Erro));
     QCOMPARE(j.progresso->value(), 0);
     j.db.trans().commit();
     QCOMPARE(j.remessas(), 0);

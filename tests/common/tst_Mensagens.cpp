@@ -29,6 +29,8 @@ private slots:
     void caixaReal_data();
     void caixaReal();
     void exclusaoTemNaoComoPadrao();
+    void tituloInteiro_data();
+    void tituloInteiro();
 };
 
 void TestMensagens::paraExibir_data()
@@ -189,6 +191,36 @@ void TestMensagens::exclusaoTemNaoComoPadrao()
     Mensagens::ativarModoTeste();
     QVERIFY(!Mensagens::confirmarExclusao(nullptr, "Deseja realmente excluir o registro?"));
     QCOMPARE(Mensagens::ultima().padrao, QMessageBox::No);
+}
+
+// A short message under a long caption: the box is wide enough for the caption.
+void TestMensagens::tituloInteiro_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("Atenção") << "Atenção" << "CNPJ inválido.";
+    QTest::newRow("Confirmação") << "Confirmação" << "Sair?";
+    QTest::newRow("Simples Nacional") << "Simples Nacional" << "Erro.";
+    QTest::newRow("Informação") << "Informação" << "OK";
+}
+
+void TestMensagens::tituloInteiro()
+{
+    QFETCH(QString, titulo);
+    QFETCH(QString, texto);
+    Mensagens::desativarModoTeste();
+    int largura = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        if (QWidget *caixa = QApplication::activeModalWidget()) {
+            largura = caixa->width();
+            QTest::keyClick(caixa, Qt::Key_Escape);
+        }
+    });
+    Mensagens::mostrar(nullptr, titulo, texto, Icone::Aviso, QMessageBox::Ok);
+    QVERIFY2(largura >= Mensagens::larguraParaTitulo(titulo),
+             qPrintable(QStringLiteral("%1 < %2").arg(largura).arg(Mensagens::larguraParaTitulo(titulo))));
+    // The measure grows with the caption.
+    QVERIFY(Mensagens::larguraParaTitulo(titulo + titulo) > Mensagens::larguraParaTitulo(titulo));
 }
 
 TESTE_MAIN(TestMensagens)

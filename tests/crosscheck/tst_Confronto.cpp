@@ -1,9 +1,11 @@
 #include "RegistroTestes.h"
+#include "RelatorioTeste.h"
 #include "LeitorXlsx.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "widgets/Mensagens.h"
 #include "crosscheck/core/Confronto.h"
+#include "crosscheck/core/RelatorioConfronto.h"
 #include "crosscheck/UConfronto.h"
 #include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
@@ -108,6 +110,7 @@ private slots:
     void periodos();
     void linhaDeComando();
     void janela();
+    void nomeLongoNoRelatorio();
 };
 
 void tst_Confronto::declaradoMaiorQueRecolhido()
@@ -254,8 +257,35 @@ void tst_Confronto::janela()
     // A company with no declaration is refused on leaving the field.
     w.MskEdtCNPJ->setFocus();
     w.MskEdtCNPJ->setText(QString("77777777000191").left(12) + "00");
+    Mensagens::limparRegistro();
     w.BtnConsultar->setFocus();
+    QCOMPARE(Mensagens::registro().size(), 1);
     QCOMPARE(Mensagens::ultima().texto, QString("CNPJ inválido."));
+    // Leaving the field by clicking Consultar tells it once.
+    w.MskEdtCNPJ->setFocus();
+    Mensagens::limparRegistro();
+    QTest::mouseClick(w.BtnConsultar, Qt::LeftButton);
+    QCOMPARE(Mensagens::registro().size(), 1);
+    QCOMPARE(Mensagens::ultima().texto, QString("CNPJ inválido."));
+}
+
+// The widest name a declaration brings (56 characters) stays out of the period's column.
+void tst_Confronto::nomeLongoNoRelatorio()
+{
+    Confronto::Resultado r;
+    Confronto::Linha l;
+    l.cnpj = "88888888000108";
+    l.razaoSocial = QString("MMMMMMMMMW COMERCIO DE MATERIAIS DE CONSTRUCAO MMMMMMMMM").left(56);
+    l.ano = 2024;
+    l.mes = 12;
+    l.declarado = Currency::fromCents(88888888888);
+    r.linhas = {l};
+    r.totalDeclarado = r.totalDiferenca = l.declarado;
+    r.empresas = 1;
+    const Relatorio rel = RelatorioConfronto::montar(RelatorioConfronto::Cabecalho{}, r);
+    const QStringList colados = RelatorioTeste::textosColados(rel);
+    QVERIFY2(colados.isEmpty(), qPrintable(colados.join('\n')));
+    QVERIFY(rel.textosDaPagina(0).contains(l.razaoSocial));
 }
 
 TESTE_MAIN(tst_Confronto)

@@ -482,6 +482,8 @@ void tst_Parametros::cancelar()
     Mensagens::programarRespostas({Botao::Yes});
     QTest::keyClick(w->LblEdtRazaoSocial, Qt::Key_F9);
     const auto caixa = Mensagens::ultima();
+    // Both questions discard or end: a hasty Enter answers No.
+    QCOMPARE(caixa.padrao, QMessageBox::No);
     if (!peloMenu) {
         QCOMPARE(caixa.titulo, QStringLiteral("Atenção"));
         QCOMPARE(caixa.icone, Mensagens::Icone::Pergunta);
@@ -575,8 +577,8 @@ void tst_Parametros::seletorDePasta()
     QVERIFY(q.isVisible());
     QCOMPARE(q.pasta(), QString());
 
-    // No folder of its own: the home is offered first, then the root, and the home is
-    // where the picker opens.
+    // No folder of its own: the home is offered first, then the root, and nothing is
+    // chosen until the user chooses (the tree taking the focus chooses nothing either).
     TfrmPastaPadraoRet r{QString()};
     r.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r));
@@ -584,15 +586,25 @@ void tst_Parametros::seletorDePasta()
     QVERIFY(arvore->rowCount() >= 2);
     QVERIFY(arvore->index(0, 0).data().toString().contains(QDir::toNativeSeparators(QDir::homePath())));
     QCOMPARE(arvore->index(1, 0).data().toString(), QDir::toNativeSeparators(QDir::rootPath()));
-    QCOMPARE(r.pastaSelecionada(), QDir::toNativeSeparators(QDir::homePath()));
+    r.TreePastas->setFocus(Qt::TabFocusReason);
+    QCOMPARE(r.pastaSelecionada(), QString());
 
     // Ok with nothing chosen leaves the value as it was, without a message.
-    r.TreePastas->setCurrentIndex(QModelIndex());
     Mensagens::limparRegistro();
     r.BtnOk->click();
     QCOMPARE(r.result(), int(QDialog::Rejected));
     QCOMPARE(r.pasta(), QString());
     QVERIFY(Mensagens::registro().isEmpty());
+
+    // The home chosen with a click is taken.
+    TfrmPastaPadraoRet s{QString()};
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const QRect casa = s.TreePastas->visualRect(s.TreePastas->model()->index(0, 0));
+    QTest::mouseClick(s.TreePastas->viewport(), Qt::LeftButton, {}, casa.center());
+    s.BtnOk->click();
+    QCOMPARE(s.result(), int(QDialog::Accepted));
+    QCOMPARE(s.pasta(), QDir::toNativeSeparators(QDir::homePath()));
 }
 
 // A refused save is shown as the database said it, leaves the row as it was and nothing

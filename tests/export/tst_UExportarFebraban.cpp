@@ -275,6 +275,7 @@ void tst_UExportarFebraban::arquivoExistenteOuCancelado()
         QVERIFY(!caixas.isEmpty());
         QCOMPARE(caixas.first().titulo, QStringLiteral("Confirmação"));
         QCOMPARE(caixas.first().icone, Icone::Pergunta);
+        QCOMPARE(caixas.first().padrao, QMessageBox::No);
         QCOMPARE(caixas.first().texto,
                  QStringLiteral("O arquivo saida.txt existe nesta pasta.\rDeseja realmente continuar?"));
         caixas.removeFirst();

@@ -1,4 +1,5 @@
 #include "RegistroTestes.h"
+#include "RelatorioTeste.h"
 #include "ParcsnTeste.h"
 #include "TestDb.h"
 #include "common/Clock.h"
@@ -217,6 +218,10 @@ void tst_UConsultaLanctosParctos::relatorio()
     QVERIFY(texto.contains("P2023"));
     QVERIFY(texto.contains("Simples Nacional"));
     QVERIFY(texto.contains(QRegularExpression(QString("Pág\\.\\s+1/%1").arg(r.numberOfPages()))));
+
+    // Texts side by side on one line keep at least a blank between them, as printed.
+    const QStringList colados = RelatorioTeste::textosColados(r);
+    QVERIFY2(colados.isEmpty(), qPrintable(colados.join('\n')));
 }
 
 TESTE_MAIN(tst_UConsultaLanctosParctos)

@@ -1,4 +1,5 @@
 #include "RegistroTestes.h"
+#include "parcsn/core/ImportadorParcsn.h"
 #include "ParcsnTeste.h"
 #include "PontoComFalha.h"
 #include "app/Aplicacao.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -111,6 +113,14 @@ void tst_UImportarDadosParctos::recusas()
 void tst_UImportarDadosParctos::importa()
 {
     Janela j;
+    // Each status panel shows its longest text whole.
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    const QStringList longos{"Início: 23:58:58", "Fim: 23:58:58", TextosParcsn::AguardeProcessando};
+    for (int p = 0; p < longos.size(); ++p) {
+        const QLabel *painel = j.status->painel(p);
+        QVERIFY2(painel->fontMetrics().horizontalAdvance(longos[p]) <= painel->contentsRect().width(),
+                 qPrintable(longos[p]));
+    }
     // The browse button puts the chosen file into the edit.
     Dialogos::programarRespostas({j.gravar(valido)});
     QTest::mouseClick(j.w.findChild<QToolButton *>("JvCbEdtArquivoBotao"), Qt::LeftButton);

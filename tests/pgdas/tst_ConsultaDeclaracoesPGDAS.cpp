@@ -98,7 +98,19 @@ void tst_ConsultaDeclaracoesPGDAS::grade()
 {
     Janela j;
     QCOMPARE(j.w.windowTitle(), QString("Consulta declarações PGDAS"));
-    QVERIFY(!achar<QToolButton>(j.w, "BtnImprimir")->isEnabled());
+    // Never enabled, and looks it: its disabled icon is faded, not the style's grey on grey.
+    const QToolButton *imprimir = achar<QToolButton>(j.w, "BtnImprimir");
+    QVERIFY(!imprimir->isEnabled());
+    const auto tinta = [](const QImage &img) {
+        qint64 soma = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                soma += qAlpha(img.pixel(x, y));
+        return soma;
+    };
+    const QImage normal = imprimir->icon().pixmap(16, 16, QIcon::Normal).toImage();
+    const QImage apagado = imprimir->icon().pixmap(16, 16, QIcon::Disabled).toImage();
+    QVERIFY(tinta(apagado) * 2 < tinta(normal));
     QCOMPARE(j.status->painel(0)->width(), 180);
     const QAbstractItemModel *m = j.grade->model();
     QStringList titulos;
@@ -142,6 +154,7 @@ void tst_ConsultaDeclaracoesPGDAS::saiDoCnpj()
         QCOMPARE(j.grade->model()->rowCount(), 0);   // emptied until the next request
         QCOMPARE(j.ini->digits(), QString("012023"));
     } else {
+        QCOMPARE(Mensagens::registro().size(), 1);
         QVERIFY(conferirCaixa("Atenção", mensagem, Icone::Erro));
         QCOMPARE(QApplication::focusWidget(), j.cnpj);
     }

@@ -106,7 +106,8 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
         if (proximoErro < c.erros.size() && c.erros[proximoErro].linha == linha)
             throw ConversionError(c.erros[proximoErro].mensagem);
         if (k >= c.detalhes.size())
-            throw ConversionError(QStringLiteral("'' não é um valor inteiro válido."));
+            throw ConversionError(QStringLiteral("'' não é um valor inteiro válido.\rLinha %1, campo valor principal.")
+                                      .arg(linha));
         const DetalheRetorno &d = c.detalhes[k];
         movimentos.inserir(sequencia, empresas.codigo(d.cnpj), d);
         if (k + 1 == (n + 1) / 2)

@@ -114,6 +114,15 @@ QString lerData(QByteArrayView dia, QByteArrayView mes, QByteArrayView ano, QDat
     return {};
 }
 
+// A conversion's message tells the value; the clerk also needs where it stands in the
+// file to mend it.
+QString onde(const QString &erro, int linha, const char *nomeCampo)
+{
+    if (erro.isEmpty())
+        return erro;
+    return erro + QStringLiteral("\rLinha %1, campo %2.").arg(linha).arg(QString::fromUtf8(nomeCampo));
+}
+
 QByteArrayView trailer(const LinhasArquivo &linhas)
 {
     return linhas.bytes(linhas.count() - 1);
@@ -121,13 +130,19 @@ QByteArrayView trailer(const LinhasArquivo &linhas)
 
 // Converts one detail line; returns the first failure (amounts first, since the sums
 // read them before anything else), or an empty error.
-ErroDetalhe lerDetalhe(QByteArrayView l, DetalheRetorno &d)
+ErroDetalhe lerDetalhe(QByteArrayView l, int linha, DetalheRetorno &d)
 {
     ErroDetalhe e;
-    for (const auto &[c, destino] : {std::pair{DetPrincipal, &d.principal},
-                                     std::pair{DetMulta, &d.multa},
-                                     std::pair{DetJuros, &d.juros}}) {
-        e.mensagem = lerValor(campo(l, c), *destino);
+    struct Valor
+    {
+        Campo c;
+        Currency *destino;
+        const char *nome;
+    };
+    for (const Valor &v : {Valor{DetPrincipal, &d.principal, "valor principal"},
+                           Valor{DetMulta, &d.multa, "valor da multa"},
+                           Valor{DetJuros, &d.juros, "valor dos juros"}}) {
+        e.mensagem = onde(lerValor(campo(l, v.c), *v.destino), linha, v.nome);
         if (!e.mensagem.isEmpty()) {
             e.emValor = true;
             return e;
@@ -139,15 +154,17 @@ ErroDetalhe lerDetalhe(QByteArrayView l, DetalheRetorno &d)
     d.agencia = texto(campo(l, DetAgencia));
     d.nroGuia = texto(campo(l, DetNroGuia));
     // The rest in the order the movement row takes them.
-    e.mensagem = lerData(campo(l, DetDiaArrec), campo(l, DetMesArrec), campo(l, DetAnoArrec), d.dtArrec);
+    e.mensagem = onde(lerData(campo(l, DetDiaArrec), campo(l, DetMesArrec), campo(l, DetAnoArrec), d.dtArrec),
+                      linha, "data de arrecadação");
     if (e.mensagem.isEmpty())
-        e.mensagem = lerData(campo(l, DetDiaVencto), campo(l, DetMesVencto), campo(l, DetAnoVencto), d.dtVencto);
+        e.mensagem = onde(lerData(campo(l, DetDiaVencto), campo(l, DetMesVencto), campo(l, DetAnoVencto), d.dtVencto),
+                          linha, "data de vencimento");
     if (e.mensagem.isEmpty())
-        e.mensagem = lerInteiro(campo(l, DetMes), d.mes);
+        e.mensagem = onde(lerInteiro(campo(l, DetMes), d.mes), linha, "mês de competência");
     if (e.mensagem.isEmpty())
-        e.mensagem = lerInteiro(campo(l, DetAno), d.ano);
+        e.mensagem = onde(lerInteiro(campo(l, DetAno), d.ano), linha, "ano de competência");
     if (e.mensagem.isEmpty())
-        e.mensagem = lerValor(campo(l, DetVrAut), d.vrAut);
+        e.mensagem = onde(lerValor(campo(l, DetVrAut), d.vrAut), linha, "valor autenticado");
     return e;
 }
 
@@ -179,7 +196,8 @@ QString textoDataGeracao(const LinhasArquivo &linhas)
 int registros(const LinhasArquivo &linhas)
 {
     int qt = 0;
-    const QString erro = lerInteiro(campo(trailer(linhas), TrlQtLinhas), qt);
+    const QString erro = onde(lerInteiro(campo(trailer(linhas), TrlQtLinhas), qt), linhas.count(),
+                              "quantidade de registros");
     if (!erro.isEmpty())
         throw ConversionError(erro);
     return qt - 2;
@@ -190,14 +208,16 @@ ConteudoRetorno ler(const LinhasArquivo &linhas)
     ConteudoRetorno r;
     const QByteArrayView h = linhas.bytes(0);
     r.textoDataGeracao = textoDataGeracao(linhas);
-    r.dataGeracao.erro = lerData(campo(h, CabDiaGeracao), campo(h, CabMesGeracao),
-                                 campo(h, CabAnoGeracao), r.dataGeracao.valor);
-    r.nroRemessa.erro = lerInteiro(campo(h, CabNroRemessa), r.nroRemessa.valor);
+    r.dataGeracao.erro = onde(lerData(campo(h, CabDiaGeracao), campo(h, CabMesGeracao),
+                                      campo(h, CabAnoGeracao), r.dataGeracao.valor),
+                              1, "data de geração");
+    r.nroRemessa.erro = onde(lerInteiro(campo(h, CabNroRemessa), r.nroRemessa.valor), 1, "número da remessa");
     r.bancoArrec = texto(campo(h, CabBancoArrec));
 
     const QByteArrayView t = trailer(linhas);
-    r.qtLinhas.erro = lerInteiro(campo(t, TrlQtLinhas), r.qtLinhas.valor);
-    r.total.erro = lerValor(campo(t, TrlTotal), r.total.valor);
+    r.qtLinhas.erro = onde(lerInteiro(campo(t, TrlQtLinhas), r.qtLinhas.valor), linhas.count(),
+                           "quantidade de registros");
+    r.total.erro = onde(lerValor(campo(t, TrlTotal), r.total.valor), linhas.count(), "valor total");
     if (!r.qtLinhas.ok())
         return r;
 
@@ -207,7 +227,7 @@ ConteudoRetorno ler(const LinhasArquivo &linhas)
     for (int k = 0; k < n; ++k) {
         const int indice = k + 1;   // 0-based line index
         DetalheRetorno d;
-        ErroDetalhe e = lerDetalhe(linhas.bytes(indice), d);
+        ErroDetalhe e = lerDetalhe(linhas.bytes(indice), indice + 1, d);
         if (e.mensagem.isEmpty())
             e.mensagem = conferirCnpj(campo(linhas.bytes(indice), DetCnpj), indice + 1);
         r.detalhes.append(std::move(d));

@@ -147,7 +147,7 @@ void preencherModelo(DataSetModel &modelo, const Resultado &r)
     using F = ColumnSpec::Formato;
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     modelo.setColumns({{QStringLiteral("cnpj"), QStringLiteral("CNPJ"), 140, Qt::AlignLeft | Qt::AlignVCenter, F::Cnpj},
-                       {QStringLiteral("razao"), QStringLiteral("Razão social"), 250, Qt::AlignLeft | Qt::AlignVCenter, F::Texto},
+                       {QStringLiteral("razao"), QStringLiteral("Razão social"), 250, Qt::AlignLeft | Qt::AlignVCenter, F::Texto, RazaoSocialLonga},
                        {QStringLiteral("periodo"), QStringLiteral("Período"), 65, Qt::AlignCenter, F::Texto},
                        {QStringLiteral("declarado"), QStringLiteral("Declarado"), 100, direita, F::Moeda},
                        {QStringLiteral("recolhido"), QStringLiteral("Recolhido"), 100, direita, F::Moeda},

@@ -24,6 +24,10 @@ struct Filtro
     QString codMunicipio;    // the municipality's code in PGDAS files; empty: any
 };
 
+// The widest company name a declaration brings (56 characters), the measure of the
+// places that show one.
+inline const QString RazaoSocialLonga = QStringLiteral("DISTRIBUIDORA DE MATERIAIS DE CONSTRUCAO SANTA RITA DO P");
+
 struct Linha
 {
     QString cnpj;

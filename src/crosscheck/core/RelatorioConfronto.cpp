@@ -106,7 +106,7 @@ Relatorio montar(const Cabecalho &c, const Confronto::Resultado &r)
         const QString textos[] = {cnpjComMascara(l.cnpj), l.razaoSocial, l.periodo(),
                                   l.declarado.format(), l.recolhido.format(), l.diferenca().format()};
         for (int k = 0; k < 6; ++k)
-            d.texto(kColunas[k].x, 2, kColunas[k].largura, textos[k], normal, kColunas[k].alinhamento);
+            d.textoQueCabe(kColunas[k].x, 2, kColunas[k].largura, textos[k], normal, kColunas[k].alinhamento);
         rel.adicionar(d);
     }
 

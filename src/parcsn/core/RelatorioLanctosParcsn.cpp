@@ -31,11 +31,12 @@ QString juntar(const QStringList &partes)
     return r.join(QStringLiteral(" - "));
 }
 
-// A text at x mm, y mm, w mm wide.
+// A text at x mm, y mm, w mm wide; the columns stand close, so a text too wide for its
+// place prints smaller rather than over its neighbour.
 void t(Banda &b, qreal x, qreal y, qreal w, const QString &texto, const QFont &f,
        Qt::Alignment a = Qt::AlignLeft)
 {
-    b.texto(mm(x), mm(y), mm(w), texto, f, a);
+    b.textoQueCabe(mm(x), mm(y), mm(w), texto, f, a);
 }
 
 Banda bandaPlano(const RowSet &p, int i)
@@ -52,7 +53,8 @@ Banda bandaPlano(const RowSet &p, int i)
     t(b, 40, yc, 54, QStringLiteral("Situação"), negrito());
     t(b, 94.5, yc, 28, QStringLiteral("Dt. Consolidação"), negrito());
     t(b, 123, yc, 27, QStringLiteral("Vr. Total"), negrito(), Qt::AlignRight);
-    t(b, 150.5, yc, 16, QStringLiteral("Nro. Parc."), negrito());
+    // Over its centred values: a title flush left would touch "Vr. Total" beside it.
+    t(b, 150.5, yc, 16, QStringLiteral("Nro. Parc."), negrito(), Qt::AlignHCenter);
     t(b, 167, yc, 27, QStringLiteral("Vr. Parc."), negrito(), Qt::AlignRight);
     b.linha(0, mm(Largura), mm(10.5));
     const qreal yv = 11.5;
