@@ -112,8 +112,10 @@ void TfrmCopiaSeguranca::iniciar()
         } catch (const CopiaSeguranca::Recusa &e) {
             falha = e.mensagem();
             recusada = true;
+        } catch (const CopiaSeguranca::Falha &e) {
+            falha = e.mensagem();
         } catch (const FbError &e) {
-            falha = e.message();
+            falha = CopiaSeguranca::explicar(e);
         }
     }
     m_trabalhando = false;
@@ -123,8 +125,6 @@ void TfrmCopiaSeguranca::iniciar()
     if (recusada) {
         Mensagens::erro(this, QStringLiteral("Atenção"), falha);
     } else if (!falha.isEmpty()) {
-        // A half-written backup is worse than none.
-        QFile::remove(arquivo);
         Mensagens::erro(this, QStringLiteral("Erro"),
                         QStringLiteral("Não foi possível gravar a cópia de segurança.\r\r") + falha);
     } else {

@@ -109,8 +109,10 @@ void TfrmRestaurarCopia::restaurar()
         } catch (const CopiaSeguranca::Recusa &e) {
             falha = e.mensagem();
             recusada = true;
+        } catch (const CopiaSeguranca::Falha &e) {
+            falha = e.mensagem();
         } catch (const FbError &e) {
-            falha = e.message();
+            falha = CopiaSeguranca::explicar(e);
         }
     }
     m_trabalhando = false;
@@ -124,7 +126,7 @@ void TfrmRestaurarCopia::restaurar()
     }
     if (!falha.isEmpty()) {
         Mensagens::erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Não foi possível restaurar a cópia.\r\r") + falha);
+                        QStringLiteral("Não foi possível restaurar a cópia; nenhum banco novo foi criado.\r\r") + falha);
         return;
     }
     if (!r.confere()) {
