@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -399,6 +400,17 @@ Restauracao restaurar(const QString &arquivo, const Servicos::Alvo &novo,
         throw Recusa(QStringLiteral("A pasta \"%1\" não existe.")
                          .arg(nativo(QFileInfo(novo.nome).absolutePath())));
 
+    // The engine (3.0) can crash the process when the disk fills while it creates the
+    // database; a disk without even the backup's size free is refused before it starts.
+    if (local(novo.nome)) {
+        const QStorageInfo disco(QFileInfo(novo.nome).absolutePath());
+        if (disco.isValid() && disco.bytesAvailable() < QFileInfo(arquivo).size())
+            throw Falha(QStringLiteral("Não há espaço livre no disco do novo banco de dados. Libere "
+                                       "espaço e repita a operação.\r"
+                                       "Livres: %L1 bytes; a cópia tem %L2 bytes.")
+                            .arg(disco.bytesAvailable()).arg(QFileInfo(arquivo).size()));
+    }
+
     QFile copia(arquivo);
     if (!copia.open(QIODevice::ReadOnly))
         throw Falha(QStringLiteral("Não foi possível abrir o arquivo da cópia \"%1\": %2")
@@ -408,7 +420,8 @@ Restauracao restaurar(const QString &arquivo, const Servicos::Alvo &novo,
     QString erroLeitura;
     qint64 lidos = 0;
     const auto ler = [&](char *dados, qsizetype maximo) -> qsizetype {
-        if (lidos > 0)
+        // Well into the rows: the engine's own start-up is not a point of this program.
+        if (lidos >= 128 * 1024)
             PontosDeTeste::passar("restauracao-gravando");
         const qint64 n = copia.read(dados, maximo);
         if (n < 0) {
