@@ -119,6 +119,9 @@ void TfrmCopiaSeguranca::iniciar()
         }
     }
     m_trabalhando = false;
+    // The log ends with what went wrong, in the user's words, beside the engine's lines.
+    if (!falha.isEmpty())
+        MemoProgresso->appendPlainText(QString(falha).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     BtnIniciar->setEnabled(true);
     BtnFechar->setEnabled(true);
 
