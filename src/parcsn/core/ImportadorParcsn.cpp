@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -9,6 +10,8 @@
 #include "parcsn/core/CamposParcsn.h"
 
 #include <QFileInfo>
+
+#include <ibase.h>
 
 using namespace CamposParcsn;
 
@@ -25,6 +28,15 @@ QString erroNaLinha(const QString &erro, int linha)
 {
     return QStringLiteral("Importação não concluída.\r\rErro: ") + erro + QStringLiteral("\r")
         + QStringLiteral("\r") + QStringLiteral("Linha: ") + QString::number(linha);
+}
+
+QString interrompida(const QString &erro, int linha, int gravadas)
+{
+    return QStringLiteral("A importação foi interrompida na linha %1, por uma falha que não é da linha:\r\r%2"
+                          "\r\rLinhas gravadas antes da falha: %3. As linhas seguintes não foram importadas.")
+        .arg(linha)
+        .arg(erro)
+        .arg(gravadas);
 }
 
 QString sucesso(int planosDePedidos)
@@ -211,6 +223,73 @@ private:
     bool m_ultimaRegistrada = false;
 };
 
+void falhaDaLinha(ResultadoParcsn &r, const ImportadorParcsn::FalhaLinha &falha, int numero,
+                  const QString &mensagem)
+{
+    ErroLinhaParcsn erro;
+    erro.linha = numero;
+    erro.mensagem = mensagem;
+    r.erros.append(erro);
+    if (falha)
+        falha(erro);
+}
+
+// Drops what the failed line left pending; a transaction the failure already ended is
+// left as it is.
+void desfazer(Transaction &tr)
+{
+    try {
+        tr.rollbackRetaining();
+    } catch (const FbError &) {
+    }
+}
+
+// The count of new plans kept on the remittance even when the import ends early, as far
+// as the database still takes it.
+void registrarNovos(Transaction &tr, const ResultadoParcsn &r)
+{
+    try {
+        Query fim(tr);
+        fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
+        fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
+        fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
+        fim.exec();
+        tr.commitRetaining();
+    } catch (const FbError &) {
+        desfazer(tr);
+    }
+}
+
+// A refusal of the database that the line's own values caused; anything else (disk, connection,
+// read-only database, locks, a fault of the program) is not the line's.
+bool sobreALinha(const FbError &e)
+{
+    static const long codigos[] = {
+        isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint,
+        isc_not_valid, isc_arith_except, isc_string_truncation, isc_numeric_out_of_range,
+        isc_convert_error, isc_date_range_exceeded, isc_expression_eval_err, isc_except,
+        isc_not_valid_for_var, isc_invalid_date_val,
+    };
+    if (e.osError() != 0)
+        return false;
+    for (long c : codigos)
+        if (e.hasCode(c))
+            return true;
+    return false;
+}
+
+// The company test looks the CNPJ up as given: one the column cannot hold is the line's
+// error, said as such, not the engine's truncation.
+void conferirCnpj(const QString &cnpj)
+{
+    bool soDigitos = true;
+    for (const QChar c : cnpj)
+        soDigitos = soDigitos && c >= u'0' && c <= u'9';
+    if (cnpj.size() > 14 || !soDigitos)
+        throw ConversionError(QStringLiteral("'%1' não é um CNPJ válido: são até 14 dígitos, sem "
+                                             "pontos, barras ou traços.").arg(cnpj));
+}
+
 int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &nomeArquivo)
 {
     Query gen(tr);
@@ -303,6 +382,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     int nroParcDoPlano = 0;        // the number of the request that made K
 
     // Read ahead: line i is interpreted only when a line follows it.
+    int gravadas = 0;
     for (int i = 0; i + 1 < total; ++i) {
         const int numero = i + 1;
         try {
@@ -311,6 +391,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                 campo(campos, 1);   // an empty line has no record type: the line fails
             if (tipoConhecido(campos)) {
                 const QString &cnpj = campo(campos, 2);
+                conferirCnpj(cnpj);
                 if (g.registrada(cnpj)) {
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
@@ -319,8 +400,6 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     case u'1':
                         ++r.novosParc;
                         novo = g.novoPlano(r.remessa, reg);
-                        tr.commitRetaining();
-                        ++r.planosDePedidos;
                         break;
                     case u'2':
                         if (mesmaEmpresa && tipoAnterior == QLatin1String("1") && plano && cnpjDoPlano == cnpj) {
@@ -328,19 +407,21 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                         } else {
                             novo = g.novoPlano(r.remessa, reg);
                         }
-                        tr.commitRetaining();
                         break;
                     case u'3':
                         // Only a plan of the same company: after another company's
                         // lines K may still be someone else's plan.
                         g.novoDebito(mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt, reg);
-                        tr.commitRetaining();
                         break;
                     case u'4':
                         g.novoPagamento(r.remessa, reg);
-                        tr.commitRetaining();
                         break;
                     }
+                    PontosDeTeste::passar("parcsn-gravando");
+                    tr.commitRetaining();
+                    ++gravadas;
+                    if (reg.tipo == u'1')
+                        ++r.planosDePedidos;
                     if (novo) {
                         plano = novo;
                         cnpjDoPlano = cnpj;
@@ -350,20 +431,21 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                 tipoAnterior = campos.first();
                 cnpjAnterior = cnpj;
             }
-        } catch (const std::exception &e) {
+        } catch (const ConversionError &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
             tr.rollbackRetaining();
-            ErroLinhaParcsn erro;
-            erro.linha = numero;
-            if (const auto *c = dynamic_cast<const ConversionError *>(&e))
-                erro.mensagem = c->message();
-            else if (const auto *f = dynamic_cast<const FbError *>(&e))
-                erro.mensagem = f->message();
-            else
-                erro.mensagem = QString::fromUtf8(e.what());
-            r.erros.append(erro);
-            if (falha)
-                falha(erro);
+            falhaDaLinha(r, falha, numero, e.message());
+        } catch (const FbError &e) {
+            desfazer(tr);
+            if (!sobreALinha(e)) {
+                registrarNovos(tr, r);
+                throw ImportacaoParcsnInterrompida(TextosParcsn::interrompida(e.message(), numero, gravadas));
+            }
+            falhaDaLinha(r, falha, numero, e.message());
+        } catch (...) {
+            // A fault of the program: no further line is stored, and it is not the line's.
+            desfazer(tr);
+            throw;
         }
         if (progresso)
             progresso(numero, total);
