@@ -7,11 +7,10 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "data/core/TravaImportacao.h"
+#include "data/core/ValoresDoArquivo.h"
 #include "parcsn/core/CamposParcsn.h"
 
 #include <QFileInfo>
-
-#include <ibase.h>
 
 using namespace CamposParcsn;
 
@@ -260,36 +259,6 @@ void registrarNovos(Transaction &tr, const ResultadoParcsn &r)
     }
 }
 
-// A refusal of the database that the line's own values caused; anything else (disk, connection,
-// read-only database, locks, a fault of the program) is not the line's.
-bool sobreALinha(const FbError &e)
-{
-    static const long codigos[] = {
-        isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint,
-        isc_not_valid, isc_arith_except, isc_string_truncation, isc_numeric_out_of_range,
-        isc_convert_error, isc_date_range_exceeded, isc_expression_eval_err, isc_except,
-        isc_not_valid_for_var, isc_invalid_date_val,
-    };
-    if (e.osError() != 0)
-        return false;
-    for (long c : codigos)
-        if (e.hasCode(c))
-            return true;
-    return false;
-}
-
-// The company test looks the CNPJ up as given: one the column cannot hold is the line's
-// error, said as such, not the engine's truncation.
-void conferirCnpj(const QString &cnpj)
-{
-    bool soDigitos = true;
-    for (const QChar c : cnpj)
-        soDigitos = soDigitos && c >= u'0' && c <= u'9';
-    if (cnpj.size() > 14 || !soDigitos)
-        throw ConversionError(QStringLiteral("'%1' não é um CNPJ válido: são até 14 dígitos, sem "
-                                             "pontos, barras ou traços.").arg(cnpj));
-}
-
 int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &nomeArquivo)
 {
     Query gen(tr);
@@ -391,7 +360,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                 campo(campos, 1);   // an empty line has no record type: the line fails
             if (tipoConhecido(campos)) {
                 const QString &cnpj = campo(campos, 2);
-                conferirCnpj(cnpj);
+                ValoresDoArquivo::conferirCnpj(cnpj);
                 if (g.registrada(cnpj)) {
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
@@ -437,7 +406,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             falhaDaLinha(r, falha, numero, e.message());
         } catch (const FbError &e) {
             desfazer(tr);
-            if (!sobreALinha(e)) {
+            if (!ValoresDoArquivo::recusaDosValores(e)) {
                 registrarNovos(tr, r);
                 throw ImportacaoParcsnInterrompida(TextosParcsn::interrompida(e.message(), numero, gravadas));
             }
