@@ -44,8 +44,9 @@ int cmdConfronto(CliContexto &c)
         const QString empresa = r.linhas.isEmpty() || cnpj.isEmpty() ? cnpj : r.linhas.first().razaoSocial;
         const Relatorio rel = RelatorioConfronto::montar(
             RelatorioConfronto::cabecalho(parametros ? &*parametros : nullptr, de.trimmed(), ate.trimmed(), empresa), r);
-        if (!rel.gravarPdf(pdf)) {
-            c.erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(pdf));
+        QString motivo;
+        if (!rel.gravarPdf(pdf, &motivo)) {
+            c.erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(pdf, motivo));
             return 1;
         }
         c.mensagem(QStringLiteral("Relatório gravado: %1").arg(pdf));
