@@ -23,6 +23,11 @@ int cmdConfronto(CliContexto &c)
         c.erro(falha->mensagem);
         return 1;
     }
+    // A reversed range is refused as the other reports refuse theirs.
+    if (Confronto::periodoDosDigitos(ini) > Confronto::periodoDosDigitos(fim)) {
+        c.erro(QStringLiteral("O período final não pode ser menor que o período inicial."));
+        return 1;
+    }
     const QString cnpj = c.opcao(QStringLiteral("cnpj")).remove(QRegularExpression(QStringLiteral("[./ -]")));
     if (!cnpj.isEmpty() && !U_Funcoes::ValidaCNPJ(cnpj)) {
         c.erro(QStringLiteral("CNPJ inválido."));
