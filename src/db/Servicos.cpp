@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -255,20 +256,31 @@ QHash<QString, qint64> restaurar(const Ler &ler, const Alvo &novo, const Progres
 
 void descartar(const Alvo &banco)
 {
-    try {
-        Fb::guard([&] {
-            const Fb::XpbBuilder dpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0));
-            if (!banco.usuario.isEmpty())
-                dpb->insertString(Fb::st(), isc_dpb_user_name, banco.usuario.toUtf8().constData());
-            if (!banco.senha.isEmpty())
-                dpb->insertString(Fb::st(), isc_dpb_password, banco.senha.toUtf8().constData());
-            Fb::Owned<IAttachment> conexao(Fb::provider()->attachDatabase(
-                Fb::st(), banco.nome.toUtf8().constData(), dpb->getBufferLength(Fb::st()),
-                dpb->getBuffer(Fb::st())));
-            conexao->dropDatabase(Fb::st());
-            conexao.release();   // dropDatabase let go of the interface
-        });
-    } catch (...) {
+    // The server's restore may still hold the database for a moment after reporting its
+    // error: the drop is tried again for a few seconds.
+    for (int tentativa = 0; tentativa < 40; ++tentativa) {
+        try {
+            Fb::guard([&] {
+                const Fb::XpbBuilder dpb(Fb::util()->getXpbBuilder(Fb::st(), IXpbBuilder::DPB, nullptr, 0));
+                if (!banco.usuario.isEmpty())
+                    dpb->insertString(Fb::st(), isc_dpb_user_name, banco.usuario.toUtf8().constData());
+                if (!banco.senha.isEmpty())
+                    dpb->insertString(Fb::st(), isc_dpb_password, banco.senha.toUtf8().constData());
+                Fb::Owned<IAttachment> conexao(Fb::provider()->attachDatabase(
+                    Fb::st(), banco.nome.toUtf8().constData(), dpb->getBufferLength(Fb::st()),
+                    dpb->getBuffer(Fb::st())));
+                conexao->dropDatabase(Fb::st());
+                conexao.release();   // dropDatabase let go of the interface
+            });
+            return;
+        } catch (const FbError &e) {
+            // Gone already (or never made): nothing to drop.
+            if (e.hasCode(isc_io_error) || e.hasCode(isc_io_open_err))
+                return;
+        } catch (...) {
+            return;
+        }
+        QThread::msleep(250);
     }
 }
 
