@@ -112,19 +112,22 @@ void TfrmCopiaSeguranca::iniciar()
         } catch (const CopiaSeguranca::Recusa &e) {
             falha = e.mensagem();
             recusada = true;
+        } catch (const CopiaSeguranca::Falha &e) {
+            falha = e.mensagem();
         } catch (const FbError &e) {
-            falha = e.message();
+            falha = CopiaSeguranca::explicar(e);
         }
     }
     m_trabalhando = false;
+    // The log ends with what went wrong, in the user's words, beside the engine's lines.
+    if (!falha.isEmpty())
+        MemoProgresso->appendPlainText(QString(falha).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     BtnIniciar->setEnabled(true);
     BtnFechar->setEnabled(true);
 
     if (recusada) {
         Mensagens::erro(this, QStringLiteral("Atenção"), falha);
     } else if (!falha.isEmpty()) {
-        // A half-written backup is worse than none.
-        QFile::remove(arquivo);
         Mensagens::erro(this, QStringLiteral("Erro"),
                         QStringLiteral("Não foi possível gravar a cópia de segurança.\r\r") + falha);
     } else {

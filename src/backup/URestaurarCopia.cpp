@@ -109,11 +109,16 @@ void TfrmRestaurarCopia::restaurar()
         } catch (const CopiaSeguranca::Recusa &e) {
             falha = e.mensagem();
             recusada = true;
+        } catch (const CopiaSeguranca::Falha &e) {
+            falha = e.mensagem();
         } catch (const FbError &e) {
-            falha = e.message();
+            falha = CopiaSeguranca::explicar(e);
         }
     }
     m_trabalhando = false;
+    // The log ends with what went wrong, in the user's words, beside the engine's lines.
+    if (!falha.isEmpty())
+        MemoProgresso->appendPlainText(QString(falha).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     BtnRestaurar->setEnabled(true);
     BtnFechar->setEnabled(true);
 
@@ -124,7 +129,7 @@ void TfrmRestaurarCopia::restaurar()
     }
     if (!falha.isEmpty()) {
         Mensagens::erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Não foi possível restaurar a cópia.\r\r") + falha);
+                        QStringLiteral("Não foi possível restaurar a cópia; nenhum banco novo foi criado.\r\r") + falha);
         return;
     }
     if (!r.confere()) {

@@ -25,6 +25,9 @@ int cmdBackup(CliContexto &c)
     } catch (const CopiaSeguranca::Recusa &e) {
         c.erro(e.mensagem());
         return 1;
+    } catch (const CopiaSeguranca::Falha &e) {
+        c.erro(QStringLiteral("Não foi possível gravar a cópia de segurança.\r") + e.mensagem());
+        return 1;
     }
     c.mensagem(CopiaSeguranca::mensagemCopiaConcluida(saida));
     return 0;
@@ -52,6 +55,10 @@ int cmdRestaurar(CliContexto &c)
         }
     } catch (const CopiaSeguranca::Recusa &e) {
         c.erro(e.mensagem());
+        return 1;
+    } catch (const CopiaSeguranca::Falha &e) {
+        c.erro(QStringLiteral("Não foi possível restaurar a cópia; nenhum banco novo foi criado.\r")
+               + e.mensagem());
         return 1;
     }
     c.mensagem(CopiaSeguranca::mensagemRestauracaoConcluida(destino));

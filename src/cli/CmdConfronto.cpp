@@ -23,6 +23,11 @@ int cmdConfronto(CliContexto &c)
         c.erro(falha->mensagem);
         return 1;
     }
+    // A reversed range is refused as the other reports refuse theirs.
+    if (Confronto::periodoDosDigitos(ini) > Confronto::periodoDosDigitos(fim)) {
+        c.erro(QStringLiteral("O período final não pode ser menor que o período inicial."));
+        return 1;
+    }
     const QString cnpj = c.opcao(QStringLiteral("cnpj")).remove(QRegularExpression(QStringLiteral("[./ -]")));
     if (!cnpj.isEmpty() && !U_Funcoes::ValidaCNPJ(cnpj)) {
         c.erro(QStringLiteral("CNPJ inválido."));
@@ -44,8 +49,9 @@ int cmdConfronto(CliContexto &c)
         const QString empresa = r.linhas.isEmpty() || cnpj.isEmpty() ? cnpj : r.linhas.first().razaoSocial;
         const Relatorio rel = RelatorioConfronto::montar(
             RelatorioConfronto::cabecalho(parametros ? &*parametros : nullptr, de.trimmed(), ate.trimmed(), empresa), r);
-        if (!rel.gravarPdf(pdf)) {
-            c.erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(pdf));
+        QString motivo;
+        if (!rel.gravarPdf(pdf, &motivo)) {
+            c.erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(pdf, motivo));
             return 1;
         }
         c.mensagem(QStringLiteral("Relatório gravado: %1").arg(pdf));

@@ -35,8 +35,12 @@ int cmdImportarParcsn(CliContexto &c)
         c.erro(e.message());
         return 1;
     }
-    if (!cab)
-        return 0;   // a file without a second line holds nothing to import
+    if (!cab) {
+        // The window stays silent here; a command run unattended says why nothing happened.
+        c.mensagem(QStringLiteral("O arquivo tem menos de duas linhas: não há registros a importar. "
+                                  "Nada foi gravado."));
+        return 0;
+    }
 
     TDM &dm = c.banco();
     const bool sim = c.temOpcao(QStringLiteral("sim"));

@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "data/core/Schema.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 int cmdInitDb(CliContexto &c)
@@ -13,8 +15,13 @@ int cmdInitDb(CliContexto &c)
         return 2;
     }
     const QString caminho = args.first();
-    if (!caminho.contains(':') && QFileInfo::exists(caminho)) {
+    const bool local = !caminho.contains(':');
+    if (local && QFileInfo::exists(caminho)) {
         c.erro(QStringLiteral("O arquivo '%1' já existe e não foi alterado.").arg(caminho));
+        return 1;
+    }
+    if (local && !QFileInfo(caminho).absoluteDir().exists()) {
+        c.erro(QStringLiteral("A pasta '%1' não existe.").arg(QFileInfo(caminho).absolutePath()));
         return 1;
     }
     Database db;
@@ -23,10 +30,21 @@ int cmdInitDb(CliContexto &c)
     const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel, false);
     db.setUser(banco.usuario);
     db.setPassword(banco.senha);
-    db.create();
-    Schema::createApplicationObjects(db);
-    Schema::createDevelopmentTables(db);
-    db.close();
+    try {
+        db.create();
+        Schema::createApplicationObjects(db);
+        Schema::createDevelopmentTables(db);
+        db.close();
+    } catch (...) {
+        // A database without its objects is no database of this program: it goes.
+        try {
+            db.close();
+        } catch (...) {
+        }
+        if (local)
+            QFile::remove(caminho);
+        throw;
+    }
     c.mensagem(QStringLiteral("Banco de dados criado: %1").arg(caminho));
     return 0;
 }

@@ -75,8 +75,9 @@ int cmdRelatorioRecolhimentos(CliContexto &c)
     dados.emissao = Clock::now();
 
     const TfrmRelatConsultaDeclaracoes relatorio(tr, dados);
-    if (!relatorio.relatorio().gravarPdf(pdf)) {
-        c.erro(TextosRecolhimentos::naoGravou(pdf));
+    QString motivo;
+    if (!relatorio.relatorio().gravarPdf(pdf, &motivo)) {
+        c.erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(pdf, motivo));
         return 1;
     }
     c.mensagem(QStringLiteral("Relatório gravado em %1: %2 recolhimento(s), %3 página(s).")

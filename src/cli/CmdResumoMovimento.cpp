@@ -26,8 +26,9 @@ int cmdResumoMovimento(CliContexto &c)
         c.erro(ResumoMovimento::mensagemSemMovimento());
     const Relatorio relatorio = ResumoMovimento::montarRelatorio(
         lerTimbreMunicipio(tr), totais, ResumoMovimento::periodo(inicio, fim), Clock::now());
-    if (!relatorio.gravarPdf(pdf)) {
-        c.erro(TextosRecolhimentos::naoGravou(pdf));
+    QString motivo;
+    if (!relatorio.gravarPdf(pdf, &motivo)) {
+        c.erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(pdf, motivo));
         return 1;
     }
     c.mensagem(QStringLiteral("Resumo gravado em %1: %2 recolhimento(s).").arg(pdf).arg(totais.registros));

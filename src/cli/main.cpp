@@ -1,3 +1,4 @@
+#include "cli/AvisosQt.h"
 #include "cli/Cli.h"
 #include "db/Database.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    calarAvisosDoQt();
     // A report needs the font database; it never shows a window, so no display either.
     QStringList brutos;
     for (int i = 1; i < argc; ++i)

@@ -199,6 +199,12 @@ void TfrmConfrontoDeclaradoRecolhido::consultar()
         (falha->noInicial ? MskEdtPeriodoIni : MskEdtPeriodoFim)->setFocus();
         return;
     }
+    // A reversed range is refused as the other reports refuse theirs.
+    if (Confronto::periodoDosDigitos(ini) > Confronto::periodoDosDigitos(fim)) {
+        Mensagens::erro(this, kAtencao, QStringLiteral("O período final não pode ser menor que o período inicial."));
+        MskEdtPeriodoFim->setFocus();
+        return;
+    }
     if (!MskEdtCNPJ->digits().isEmpty() && LblRazaoSocial->text().isEmpty() && !sairCnpj())
         return;
 

@@ -1,7 +1,9 @@
 #include "report/Relatorio.h"
+#include "common/ArquivoTemporario.h"
 
 #include <QPainter>
 #include <functional>
+#include <QBuffer>
 #include <QPdfWriter>
 
 namespace {
@@ -166,22 +168,35 @@ void Relatorio::imprimir(QPagedPaintDevice &dispositivo) const
     }
 }
 
-bool Relatorio::gravarPdf(const QString &arquivo) const
+bool Relatorio::gravarPdf(const QString &arquivo, QString *erro) const
 {
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setCreator(QStringLiteral("Simples Nacional"));
-    pdf.setTitle(m_titulo);
-    pdf.setPageLayout(leiautePagina());
-    QPainter p;
-    if (!p.begin(&pdf))
-        return false;
-    for (int i = 0; i < numberOfPages(); ++i) {
-        if (i > 0)
-            pdf.newPage();
-        paintPage(i, p);
+    // Made in memory first: the PDF writer says nothing of a file it could not write.
+    QBuffer memoria;
+    memoria.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&memoria);
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("Simples Nacional"));
+        pdf.setTitle(m_titulo);
+        pdf.setPageLayout(leiautePagina());
+        QPainter p;
+        bool montado = p.begin(&pdf);
+        for (int i = 0; montado && i < numberOfPages(); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            paintPage(i, p);
+        }
+        montado = montado && p.end();
+        if (!montado) {
+            if (erro)
+                *erro = QStringLiteral("o relatório não pôde ser montado.");
+            return false;
+        }
     }
-    return p.end();
+    const QString falha = ArquivoTemporario::gravar(arquivo, memoria.data());
+    if (erro)
+        *erro = falha;
+    return falha.isEmpty();
 }
 
 QStringList Relatorio::textosDaPagina(int n) const

@@ -53,8 +53,9 @@ public:
     void paintPage(int n, QPainter &painter) const;
     // Every page on a printer or a PDF writer set up by the caller.
     void imprimir(QPagedPaintDevice &dispositivo) const;
-    // The whole report as a PDF file; false when the file cannot be written.
-    bool gravarPdf(const QString &arquivo) const;
+    // The whole report as a PDF file, written under a temporary name and renamed when whole;
+    // false when it cannot be written, with the reason in the user's words in *erro.
+    bool gravarPdf(const QString &arquivo, QString *erro = nullptr) const;
 
     // The texts printed on page n, top to bottom (variables filled): for finding text.
     QStringList textosDaPagina(int n) const;

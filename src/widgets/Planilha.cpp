@@ -1,11 +1,20 @@
 #include "widgets/Planilha.h"
+#include "common/ArquivoTemporario.h"
+#include "common/ErroSistema.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <xlsxwriter.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -54,17 +63,85 @@ private:
 
 QString mensagemFalha(const QString &arquivo, const QString &motivo)
 {
+    QString texto = motivo;
+    if (!texto.isEmpty())
+        texto[0] = texto[0].toUpper();
     return QStringLiteral("Não foi possível gravar o arquivo %1.\r%2")
-        .arg(QFileInfo(arquivo).fileName(), motivo);
+        .arg(QFileInfo(arquivo).fileName(), texto);
 }
 
+// The XLSX writer reports its failures on standard error, in English, besides returning
+// them: they are said once, in Portuguese, by this program, so its lines go nowhere.
+class SemSaidaDeErro
+{
+public:
+    SemSaidaDeErro()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        m_copia = ::dup(STDERR_FILENO);
+        const int nulo = ::open("/dev/null", O_WRONLY);
+        if (m_copia >= 0 && nulo >= 0)
+            ::dup2(nulo, STDERR_FILENO);
+        if (nulo >= 0)
+            ::close(nulo);
+#endif
+    }
+    ~SemSaidaDeErro()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        if (m_copia >= 0) {
+            ::dup2(m_copia, STDERR_FILENO);
+            ::close(m_copia);
+        }
+#endif
+    }
+    SemSaidaDeErro(const SemSaidaDeErro &) = delete;
+    SemSaidaDeErro &operator=(const SemSaidaDeErro &) = delete;
+
+private:
+    int m_copia = -1;
+};
+
+void gravarXlsxEm(const Fonte &f, const QString &arquivo, const QString &temporario);
+
+// Written under a temporary name beside the target and renamed when whole: a failure
+// leaves neither a 0-byte nor a cut file, and the file that was there stays.
 void gravarXlsx(const Fonte &f, const QString &arquivo)
 {
+    ArquivoTemporario::limparRestos(arquivo);
+    const QString temporario = ArquivoTemporario::caminho(arquivo);
+    {
+        // Created here first, so that a missing folder or a refused one is said as such.
+        QFile teste(temporario);
+        QFile::remove(temporario);
+        errno = 0;
+        if (!teste.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Planilha::Erro(mensagemFalha(arquivo, ArquivoTemporario::motivo(errno)));
+    }
+    try {
+        gravarXlsxEm(f, arquivo, temporario);
+    } catch (...) {
+        QFile::remove(temporario);
+        throw;
+    }
+    errno = 0;
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(arquivo).constData()) != 0) {
+        const int erro = errno;
+        QFile::remove(temporario);
+        throw Planilha::Erro(mensagemFalha(arquivo, ArquivoTemporario::motivo(erro)));
+    }
+}
+
+void gravarXlsxEm(const Fonte &f, const QString &arquivo, const QString &temporario)
+{
+    const SemSaidaDeErro silencio;
     // Rows go out in order, so the writer keeps only one in memory: a 200,000-row grid
     // costs what one row does.
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
-    const QByteArray nome = QFile::encodeName(arquivo);
+    const QByteArray nome = QFile::encodeName(temporario);
     lxw_workbook *livro = workbook_new_opt(nome.constData(), &opcoes);
     if (!livro)
         throw Planilha::Erro(mensagemFalha(arquivo, QStringLiteral("Memória insuficiente.")));
@@ -127,9 +204,23 @@ void gravarXlsx(const Fonte &f, const QString &arquivo)
             }
         }
     }
+    errno = 0;
     const lxw_error erro = workbook_close(livro);
+    const int sistema = errno;
     if (erro != LXW_NO_ERROR)
-        throw Planilha::Erro(mensagemFalha(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+        throw Planilha::Erro(mensagemFalha(
+            arquivo, sistema != 0 ? ArquivoTemporario::motivo(sistema)
+                                  : QStringLiteral("a planilha não pôde ser gravada inteira (%1).")
+                                        .arg(QString::fromUtf8(lxw_strerror(erro)))));
+#ifdef Q_OS_UNIX
+    // On disk before it takes the target's name.
+    const int fd = ::open(nome.constData(), O_RDONLY);
+    const bool noDisco = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!noDisco)
+        throw Planilha::Erro(mensagemFalha(arquivo, ArquivoTemporario::motivo(errno)));
+#endif
 }
 
 QString campoCsv(QString texto)
@@ -142,11 +233,60 @@ QString campoCsv(QString texto)
     return texto;
 }
 
+// Written under a temporary name beside the target and renamed when whole and on disk.
+class ArquivoCsv
+{
+public:
+    explicit ArquivoCsv(const QString &arquivo) : m_destino(arquivo), m_saida(ArquivoTemporario::caminho(arquivo))
+    {
+        ArquivoTemporario::limparRestos(arquivo);
+        QFile::remove(m_saida.fileName());
+        errno = 0;
+        if (!m_saida.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            falhar(errno);
+    }
+    ~ArquivoCsv()
+    {
+        if (!m_concluido) {
+            m_saida.close();
+            QFile::remove(m_saida.fileName());
+        }
+    }
+    void escrever(const QByteArray &bloco)
+    {
+        errno = 0;
+        if (m_saida.write(bloco) != bloco.size())
+            falhar(errno);
+    }
+    void concluir()
+    {
+        errno = 0;
+#ifdef Q_OS_UNIX
+        if (::fsync(m_saida.handle()) != 0)
+            falhar(errno);
+#endif
+        m_saida.close();
+        errno = 0;
+        if (std::rename(QFile::encodeName(m_saida.fileName()).constData(),
+                        QFile::encodeName(m_destino).constData()) != 0)
+            falhar(errno);
+        m_concluido = true;
+    }
+
+private:
+    [[noreturn]] void falhar(int erro)
+    {
+        throw Planilha::Erro(mensagemFalha(m_destino, ArquivoTemporario::motivo(erro)));
+    }
+
+    QString m_destino;
+    QFile m_saida;
+    bool m_concluido = false;
+};
+
 void gravarCsv(const Fonte &f, const QString &arquivo)
 {
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
-        throw Planilha::Erro(mensagemFalha(arquivo, saida.errorString()));
+    ArquivoCsv saida(arquivo);
     QStringList campos;
     for (int c = 0; c < f.colunas(); ++c)
         campos << campoCsv(f.titulo(c));
@@ -161,13 +301,12 @@ void gravarCsv(const Fonte &f, const QString &arquivo)
         }
         bloco += TextCodec::encode(campos.join(QLatin1Char(';'))) + "\r\n";
         if (bloco.size() > (1 << 20)) {
-            saida.write(bloco);
+            saida.escrever(bloco);
             bloco.clear();
         }
     }
-    saida.write(bloco);
-    if (!saida.commit())
-        throw Planilha::Erro(mensagemFalha(arquivo, saida.errorString()));
+    saida.escrever(bloco);
+    saida.concluir();
 }
 
 }

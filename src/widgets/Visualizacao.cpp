@@ -238,9 +238,10 @@ void JanelaVisualizacao::salvarComo()
 
 bool JanelaVisualizacao::salvarPdf(const QString &arquivo)
 {
-    if (!m_relatorio.gravarPdf(arquivo)) {
+    QString motivo;
+    if (!m_relatorio.gravarPdf(arquivo, &motivo)) {
         Mensagens::erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
+                        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, motivo));
         return false;
     }
     LblStatus->setText(QStringLiteral(" PDF gravado em ") + arquivo);

@@ -3,9 +3,12 @@
 #include "backup/core/CopiaSeguranca.h"
 #include "cli/Cli.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,36 @@ void semear(TestDb &db)
                         " sm_vrprincipal) values (%1, %2, 1, 10.01)").arg(i).arg(1 + i % 3));
 }
 
+// More rows than the engine's restore report repeats its count for (every 10,000).
+void semearMuitas(TestDb &db)
+{
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj)"
+            " with recursive d (i) as (select 0 from rdb$database union all"
+            " select i + 1 from d where i < 9)"
+            " select 100 + a.i + 10 * b.i + 100 * c.i + 1000 * e.i + 10000 * f.i,"
+            " lpad(100 + a.i + 10 * b.i + 100 * c.i + 1000 * e.i + 10000 * f.i, 14, '0')"
+            " from d a, d b, d c, d e, d f where f.i < 2");
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void gravar(const QString &caminho, const QByteArray &bytes)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every name in the folder, hidden ones too: no temporary file may be left behind.
+QStringList arquivos(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 }
 
 class tst_CopiaSeguranca : public QObject
@@ -66,12 +99,18 @@ private slots:
     void restauracaoRecusada_data();
     void restauracaoRecusada();
     void backupNaoSobrescreveSemPedir();
+    void copiaDanificadaNuncaRestaura_data();
+    void copiaDanificadaNuncaRestaura();
+    void backupRecusaOBanco_data();
+    void backupRecusaOBanco();
+    void contagemFinalDeCadaTabela();
 };
 
 void tst_CopiaSeguranca::copiaRestauradaTemAsMesmasLinhas()
 {
     TestDb db;
     semear(db);
+    semearMuitas(db);
     const QHash<QString, qint64> antes = linhasPorTabela(db.dm().BD);
     const QString fbk = db.folder() + "/copia.fbk";
     const QString novo = db.folder() + "/NOVO.FDB";
@@ -91,7 +130,7 @@ void tst_CopiaSeguranca::copiaRestauradaTemAsMesmasLinhas()
     QHash<QString, qint64> naCopia;
     for (const CopiaSeguranca::Tabela &t : r.tabelas)
         naCopia.insert(t.nome, t.naCopia);
-    QCOMPARE(naCopia.value("SIMPLES_CADASTRO"), 3);
+    QCOMPARE(naCopia.value("SIMPLES_CADASTRO"), 20003);
     QCOMPARE(naCopia.value("SIMPLES_MOVIMENTO"), 5);
 
     Database restaurado;
@@ -179,6 +218,117 @@ void tst_CopiaSeguranca::backupNaoSobrescreveSemPedir()
     QCOMPARE(s.err, QString());
     QCOMPARE(s.status, 0);
     QVERIFY(QFileInfo(fbk).size() > 1000);
+}
+
+void tst_CopiaSeguranca::copiaDanificadaNuncaRestaura_data()
+{
+    QTest::addColumn<int>("corte");   // bytes kept of the good backup; -1: bytes of another kind
+    QTest::addColumn<QString>("motivo");
+    const QString incompleta = "A cópia de segurança está incompleta ou danificada";
+    const QString outra = "O arquivo não é uma cópia de segurança do banco de dados";
+    QTest::newRow("vazia") << 0 << outra;
+    QTest::newRow("so o cabecalho") << 100 << incompleta;
+    QTest::newRow("cortada no meio") << 50 << incompleta;          // per cent
+    QTest::newRow("cortada perto do fim") << 99 << incompleta;     // per cent
+    QTest::newRow("outro arquivo") << -1 << outra;
+}
+
+// A cut or foreign file is a failure however far the engine got: nothing under the target's
+// name, no temporary file left, and the next restore of a good backup works.
+void tst_CopiaSeguranca::copiaDanificadaNuncaRestaura()
+{
+    QFETCH(int, corte);
+    QFETCH(QString, motivo);
+
+    TestDb db;
+    semear(db);
+    semearMuitas(db);
+    const QString boa = db.folder() + "/boa.fbk";
+    QCOMPARE(cli({"backup", "--db", db.path(), "--saida", boa}, db.folder()).status, 0);
+    const QByteArray bytes = ler(boa);
+    QByteArray danificada;
+    if (corte < 0)
+        danificada = QByteArray(20000, 'x');
+    else if (corte <= 1)
+        danificada = bytes.left(corte);
+    else if (corte == 100)
+        danificada = bytes.left(100);
+    else
+        danificada = bytes.left(bytes.size() * corte / 100);
+    const QString fbk = db.folder() + "/danificada.fbk";
+    gravar(fbk, danificada);
+    const QStringList antes = arquivos(db.folder());
+
+    const QString novo = db.folder() + "/NOVO.FDB";
+    const Saida s = cli({"restaurar", fbk, "--db", db.path(), "--destino", novo}, db.folder());
+    QCOMPARE(s.status, 1);
+    QVERIFY2(s.err.startsWith("Não foi possível restaurar a cópia; nenhum banco novo foi criado.\n" + motivo),
+             qPrintable(s.err));
+    QVERIFY(!QFileInfo::exists(novo));
+    QCOMPARE(arquivos(db.folder()), antes);
+
+    const Saida r = cli({"restaurar", boa, "--db", db.path(), "--destino", novo}, db.folder());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+}
+
+void tst_CopiaSeguranca::backupRecusaOBanco_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("link fisico do banco") << "link"
+        << "A cópia de segurança não pode ser gravada sobre o banco de dados.\n";
+    QTest::newRow("outro banco de dados") << "outro"
+        << "O arquivo \"%1\" é um banco de dados e não pode ser substituído por uma cópia de segurança.\n"
+           "Escolha outro nome.\n";
+    QTest::newRow("pasta inexistente") << "pasta" << "A pasta \"%2\" não existe.\n";
+}
+
+// A second name for the live database, or any database, is never overwritten by a backup.
+void tst_CopiaSeguranca::backupRecusaOBanco()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensagem);
+
+    TestDb db;
+    semear(db);
+    QString alvo;
+    if (caso == "link") {
+        alvo = db.folder() + "/segundo-nome.fbk";
+        QCOMPARE(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(alvo).constData()), 0);
+    } else if (caso == "outro") {
+        TestDb outro;
+        alvo = db.folder() + "/outro.fbk";
+        outro.dm().BD.close();
+        QVERIFY(QFile::copy(outro.path(), alvo));
+    } else {
+        alvo = db.folder() + "/nao-existe/copia.fbk";
+    }
+    const QByteArray antes = ler(alvo);
+    const QHash<QString, qint64> linhas = linhasPorTabela(db.dm().BD);
+
+    const Saida s = cli({"backup", "--db", db.path(), "--saida", alvo, "--sobrescrever"}, db.folder());
+    QCOMPARE(s.status, 1);
+    QCOMPARE(s.err, mensagem.replace("%1", alvo).replace("%2", db.folder() + "/nao-existe"));
+    if (caso == "link")
+        QVERIFY(QFileInfo(alvo).size() > 100000);   // still the database, not a backup over it
+    else
+        QCOMPARE(ler(alvo), antes);
+    QCOMPARE(linhasPorTabela(db.dm().BD), linhas);
+}
+
+// The engine repeats a table's count as it goes; the last one is the table's.
+void tst_CopiaSeguranca::contagemFinalDeCadaTabela()
+{
+    Servicos::ContagemRestauracao c;
+    for (const char *l : {"gbak:restoring table A", "gbak:restoring data for table A",
+                          "gbak:   10000 records restored", "gbak:   20000 records restored",
+                          "gbak:   20003 records restored", "gbak:restoring data for table B",
+                          "gbak:   1 records restored", "gbak:    restoring index IDX_A",
+                          "gbak:restoring data for table C", "gbak:   0 records restored"})
+        c.linha(QString::fromLatin1(l));
+    const QHash<QString, qint64> esperado{{"A", 20003}, {"B", 1}, {"C", 0}};
+    QCOMPARE(c.contagens(), esperado);
 }
 
 TESTE_GUILESS_MAIN(tst_CopiaSeguranca)

@@ -94,6 +94,26 @@ void tst_UCopiaSeguranca::recusas()
     QCOMPARE(Mensagens::ultima().titulo, QString("Atenção"));
     QCOMPARE(Mensagens::ultima().texto,
              QString("Não é possível restaurar sobre o banco de dados em uso.\rEscolha um arquivo novo."));
+
+    // A cut backup: an error in Portuguese, in the box and at the end of the log.
+    QFile inteira(fbk);
+    QVERIFY(inteira.open(QIODevice::ReadOnly));
+    const QByteArray bytes = inteira.readAll();
+    const QString cortada = db.folder() + "/cortada.fbk";
+    QFile f(cortada);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() / 2));
+    f.close();
+    restaurar.EdtCopia->setText(cortada);
+    restaurar.EdtNovoBanco->setText(db.folder() + "/NOVO.FDB");
+    QTest::mouseClick(restaurar.BtnRestaurar, Qt::LeftButton);
+    QCOMPARE(Mensagens::ultima().titulo, QString("Erro"));
+    const QString frase("A cópia de segurança está incompleta ou danificada");
+    QVERIFY2(Mensagens::ultima().texto.startsWith(
+                 "Não foi possível restaurar a cópia; nenhum banco novo foi criado.\r\r" + frase),
+             qPrintable(Mensagens::ultima().texto));
+    QVERIFY(restaurar.MemoProgresso->toPlainText().contains(frase));
+    QVERIFY(!QFileInfo::exists(db.folder() + "/NOVO.FDB"));
 }
 
 TESTE_MAIN(tst_UCopiaSeguranca)

@@ -122,6 +122,12 @@ void tst_RetornoParser::falhasDeConversao_data()
     d = {};
     d.cnpj = "1122233300018 ";
     QTest::newRow("CNPJ curto") << detalhe(d) << "Linha 3 do arquivo: CNPJ inválido '1122233300018 '; o CNPJ deve ter 14 dígitos." << false;
+    // A period's month that is a number but no month.
+    d = {};
+    d.mes = "13";
+    QTest::newRow("mes 13") << detalhe(d) << "Linha 3 do arquivo: mês de apuração '13' inválido; o mês vai de 01 a 12." << false;
+    d.mes = "00";
+    QTest::newRow("mes 00") << detalhe(d) << "Linha 3 do arquivo: mês de apuração '00' inválido; o mês vai de 01 a 12." << false;
 }
 
 void tst_RetornoParser::falhasDeConversao()

@@ -196,6 +196,9 @@ void tst_Confronto::linhaDeComando()
 
     QCOMPARE(cli({"--de", "13/2024", "--ate", "04/2024"}, out, err), 1);
     QCOMPARE(err, QString("Mês inicial inválido!\n"));
+    QCOMPARE(cli({"--de", "05/2024", "--ate", "04/2024"}, out, err), 1);
+    QCOMPARE(err, QString("O período final não pode ser menor que o período inicial.\n"));
+    QCOMPARE(cli({"--de", "01/2025", "--ate", "12/2024"}, out, err), 1);
     QCOMPARE(cli({"--de", "01/2024", "--ate", "04/2024", "--cnpj", "22.222.222/0001-92"}, out, err), 1);
     QCOMPARE(err, QString("CNPJ inválido.\n"));
 
@@ -237,6 +240,12 @@ void tst_Confronto::janela()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.BtnConsultar, Qt::LeftButton);
     QCOMPARE(Mensagens::ultima().texto, QString("Informe o período de pesquisa inicial."));
+
+    w.MskEdtPeriodoIni->setText("052024");
+    w.MskEdtPeriodoFim->setText("042024");
+    QTest::mouseClick(w.BtnConsultar, Qt::LeftButton);
+    QCOMPARE(Mensagens::ultima().texto, QString("O período final não pode ser menor que o período inicial."));
+    QVERIFY(!w.BtnImprimir->isEnabled());
 
     w.MskEdtPeriodoIni->setText("012024");
     w.MskEdtPeriodoFim->setText("042024");

@@ -11,6 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 using F = ColumnSpec::Formato;
 
@@ -60,6 +67,8 @@ private slots:
     }
     void xlsxGuardaOsTipos();
     void csvComPontoEVirgula();
+    void falhaNaoDeixaArquivo_data();
+    void falhaNaoDeixaArquivo();
     void exportadaPelaGrade();
 };
 
@@ -114,6 +123,76 @@ void tst_Planilha::csvComPontoEVirgula()
     } catch (const Planilha::Erro &e) {
         QVERIFY(e.mensagem().startsWith("Não foi possível gravar o arquivo existe.csv.\r"));
     }
+}
+
+void tst_Planilha::falhaNaoDeixaArquivo_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("discoCheio");   // else a folder that does not exist
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("xlsx sem pasta") << "grade.xlsx" << false << "A pasta não existe.";
+    QTest::newRow("csv sem pasta") << "grade.csv" << false << "A pasta não existe.";
+    QTest::newRow("xlsx disco cheio") << "grade.xlsx" << true << "Não há espaço livre no disco.";
+    QTest::newRow("csv disco cheio") << "grade.csv" << true << "Não há espaço livre no disco.";
+}
+
+// A spreadsheet that could not be written says why in Portuguese, leaves no 0-byte or cut
+// file and keeps the one that was there; the XLSX writer's own lines never show.
+void tst_Planilha::falhaNaoDeixaArquivo()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, discoCheio);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    QString pasta = dir.path();
+    bool montado = false;
+    if (discoCheio) {
+        if (::geteuid() != 0)
+            QSKIP("o disco cheio é simulado com um tmpfs, e montar exige root");
+        montado = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", pasta}) == 0;
+        if (!montado)
+            QSKIP("mount de um tmpfs falhou");
+    } else {
+        pasta += "/nao-existe";
+    }
+    const QString arquivo = pasta + "/" + nome;
+    if (discoCheio) {
+        // The old file fills the disk: the new one cannot be written beside it.
+        QFile antigo(arquivo);
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        while (antigo.write(QByteArray(4096, 'x')) == 4096 && antigo.flush()) {
+        }
+    }
+    DataSetModel m;
+    preencher(m);
+    const QStringList antes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    const qint64 tamanhoAntes = QFileInfo(arquivo).size();
+
+    QTemporaryFile saidaDeErro;
+    QVERIFY(saidaDeErro.open());
+    std::fflush(stderr);
+    const int copia = ::dup(STDERR_FILENO);
+    ::dup2(saidaDeErro.handle(), STDERR_FILENO);
+    QString mensagem;
+    try {
+        Planilha::gravar(m, arquivo);
+    } catch (const Planilha::Erro &e) {
+        mensagem = e.mensagem();
+    }
+    std::fflush(stderr);
+    ::dup2(copia, STDERR_FILENO);
+    ::close(copia);
+    const QStringList depois = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    const qint64 tamanho = QFileInfo(arquivo).size();
+    if (montado)
+        QProcess::execute("umount", {pasta});
+
+    QVERIFY2(mensagem.startsWith("Não foi possível gravar o arquivo " + nome + ".\r" + motivo), qPrintable(mensagem));
+    QCOMPARE(depois, antes);
+    if (discoCheio)
+        QCOMPARE(tamanho, tamanhoAntes);
+    saidaDeErro.seek(0);
+    QCOMPARE(QString::fromLocal8Bit(saidaDeErro.readAll()), QString());
 }
 
 void tst_Planilha::exportadaPelaGrade()

@@ -143,6 +143,14 @@ void tst_PontosDeMorte::exportacao()
     else
         QCOMPARE(bytes.size(), (Linhas + 2) * 150 + (Linhas + 1) * 2);
     QCOMPARE(arquivosVisiveis(db.folder()), QStringList{"saida.txt"});
+
+    // The next export removes what a killed one left beside the target.
+    semOBanco(db, [&] {
+        QVERIFY(!executar({"exportar-febraban", "--db", db.path(), "--data", "28/03/2024", "--banco", "1",
+                           "--saida", saida, "--sobrescrever"},
+                          QString()));
+    });
+    QCOMPARE(QDir(db.folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TESTE_GUILESS_MAIN(tst_PontosDeMorte)

@@ -35,7 +35,9 @@ void tst_CmdImportarParcsn::respostas_data()
                                    << "ESTE ARQUIVO JÁ FOI PROCESSADO 1 VEZ(ES).\nUse --sim para processá-lo de novo.\n" << 0;
     QTest::newRow("ja processado, --sim") << valido << true << true << 0 << sucesso << "" << 1;
     QTest::newRow("inexistente") << QByteArray() << false << false << 1 << "" << "Arquivo não encontrado.\n" << 0;
-    QTest::newRow("so cabecalho") << QByteArray(cabecalho() + "\r\n") << false << false << 0 << "" << "" << 0;
+    const QString nada = "O arquivo tem menos de duas linhas: não há registros a importar. Nada foi gravado.\n";
+    QTest::newRow("so cabecalho") << QByteArray(cabecalho() + "\r\n") << false << false << 0 << nada << "" << 0;
+    QTest::newRow("uma linha vazia") << QByteArray("\r\n") << false << false << 0 << nada << "" << 0;
     QTest::newRow("registro 0") << arquivo({pedido(X), "9"}) << false << false << 1 << ""
                                 << "Formato de arquivo inválido.\n\nVerifique o registro '0'\n" << 0;
     QTest::newRow("linha com erro") << arquivo({cabecalho(), "1|" + X + "|A|20240105|3|20240106", guia(X), "9"})

@@ -3,12 +3,18 @@
 #include "TestDb.h"
 #include "common/Clock.h"
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
+#include "db/FbError.h"
 #include "db/Query.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/ImportadorParcsn.h"
 
 #include <QTest>
+#include <functional>
 #include <optional>
+
+#include <cerrno>
+#include <ibase.h>
 
 using namespace ParcsnTeste;
 
@@ -54,6 +60,29 @@ QStringList estado(TestDb &db)
     return r;
 }
 
+// Throws the given failure at the n-th line about to be committed.
+int passagensAteFalha = 0;
+std::function<void()> falhaInjetada;
+
+void talvezFalhar(const char *ponto)
+{
+    if (qstrcmp(ponto, "parcsn-gravando") == 0 && --passagensAteFalha == 0)
+        falhaInjetada();
+}
+
+struct FalhaNaLinha
+{
+    FalhaNaLinha(int linha, std::function<void()> f)
+    {
+        passagensAteFalha = linha;
+        falhaInjetada = std::move(f);
+        PontosDeTeste::instalar(talvezFalhar);
+    }
+    ~FalhaNaLinha() { PontosDeTeste::instalar(nullptr); }
+};
+
+const QList<QByteArray> quatroLinhas = {cabecalho(), pedido(X), debito(X), guia(X), guia(X, "G2"), "9"};
+
 }
 
 class tst_ImportadorParcsn : public QObject
@@ -72,6 +101,10 @@ private slots:
     void cabecalhoInvalido_data();
     void cabecalhoInvalido();
     void linhaComErroNaoPara();
+    void cnpjInvalidoFalhaALinha();
+    void falhaDoProgramaChegaAoChamador();
+    void falhaDaMaquinaEncerra_data();
+    void falhaDaMaquinaEncerra();
     void esperaOutraImportacao_data();
     void esperaOutraImportacao();
 };
@@ -237,6 +270,73 @@ void tst_ImportadorParcsn::linhaComErroNaoPara()
     // the failed lines still follows the request of the same company.
     QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-", "D0", "G11222333000181"}));
     QCOMPARE(r.novosParc, 1);
+    QCOMPARE(db.scalar("select pr_novosparc from parcsn_remessa"), 1);
+}
+
+void tst_ImportadorParcsn::cnpjInvalidoFalhaALinha()
+{
+    TestDb db;
+    registrar(db, {X});
+    QList<ErroLinhaParcsn> erros;
+    const ResultadoParcsn r = importar(db, {cabecalho(), pedido("112223330001810"), pedido("11.222.333/0001-81"),
+                                            pedido(X), "9"},
+                                       &erros);
+    QCOMPARE(erros.size(), 2);
+    QCOMPARE(erros[0].linha, 2);
+    QCOMPARE(erros[0].mensagem, QString("'112223330001810' não é um CNPJ válido: são até 14 dígitos, sem "
+                                        "pontos, barras ou traços."));
+    QCOMPARE(erros[1].linha, 3);
+    QCOMPARE(r.planosDePedidos, 1);
+    QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-"}));
+}
+
+// A fault of the program inside a line is no line error: it reaches the caller, the
+// line's rows are not committed and no line after it is stored.
+void tst_ImportadorParcsn::falhaDoProgramaChegaAoChamador()
+{
+    TestDb db;
+    registrar(db, {X});
+    QList<ErroLinhaParcsn> erros;
+    {
+        const FalhaNaLinha f(2, [] { throw DbMisuse(QStringLiteral("parâmetro desconhecido")); });
+        QVERIFY_THROWS_EXCEPTION(DbMisuse, importar(db, quatroLinhas, &erros));
+    }
+    QVERIFY(erros.isEmpty());
+    db.trans().commit();
+    QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-"}));
+}
+
+void tst_ImportadorParcsn::falhaDaMaquinaEncerra_data()
+{
+    QTest::addColumn<QList<long>>("codigos");
+    QTest::addColumn<int>("erroSistema");
+    QTest::newRow("disco cheio") << QList<long>{isc_io_error, isc_io_write_err} << ENOSPC;
+    QTest::newRow("conexao perdida") << QList<long>{isc_network_error, isc_net_write_err} << 0;
+    QTest::newRow("banco somente leitura") << QList<long>{isc_read_only_database} << 0;
+    QTest::newRow("tempo de espera da trava") << QList<long>{isc_lock_timeout, isc_lock_conflict} << 0;
+}
+
+// The database or the machine failing is not one line's error: one message with the lines
+// stored so far, instead of one error per remaining line and a success message.
+void tst_ImportadorParcsn::falhaDaMaquinaEncerra()
+{
+    QFETCH(QList<long>, codigos);
+    QFETCH(int, erroSistema);
+
+    TestDb db;
+    registrar(db, {X});
+    const FbError falha(QStringLiteral("texto do motor"), -902, codigos, erroSistema);
+    QList<ErroLinhaParcsn> erros;
+    try {
+        const FalhaNaLinha f(3, [&] { throw falha; });
+        importar(db, quatroLinhas, &erros);
+        QFAIL("a importação seguiu");
+    } catch (const ImportacaoParcsnInterrompida &e) {
+        QCOMPARE(e.mensagem(), TextosParcsn::interrompida(falha.message(), 4, 2));
+        QVERIFY(e.mensagem().contains("Linhas gravadas antes da falha: 2."));
+    }
+    QVERIFY(erros.isEmpty());
+    QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-", "D0"}));
     QCOMPARE(db.scalar("select pr_novosparc from parcsn_remessa"), 1);
 }
 

@@ -242,6 +242,16 @@ void tst_ImportadorPgdas::falhaNaoDeixaNada_data()
                                 << "'20240231' não é uma data válida.";
     QTest::newRow("valor da receita") << 8 << QByteArray("04000|1010|1;00|X|0|X|0|X|1234|")
                                       << "'1;00' não é um valor monetário válido.";
+    QTest::newRow("mes 13") << 6 << QByteArray("00000|22333444000155|B|X|X|X|202413|")
+                            << "'202413' não é um período de apuração válido: o mês vai de 01 a 12.";
+    QTest::newRow("mes 0") << 6 << QByteArray("00000|22333444000155|B|X|X|X|202400|")
+                           << "'202400' não é um período de apuração válido";
+    QTest::newRow("cnpj longo") << 6 << QByteArray("00000|223334440001550|B|X|X|X|202401|")
+                                << "'223334440001550' não é um CNPJ válido: são até 14 dígitos, sem pontos, barras ou traços.";
+    QTest::newRow("cnpj com pontos") << 6 << QByteArray("00000|22.333.444/0001-55|B|X|X|X|202401|")
+                                     << "'22.333.444/0001-55' não é um CNPJ válido";
+    QTest::newRow("valor com ponto") << 7 << QByteArray("01000|N|1.000|X|X|X|20240220|")
+                                     << "'1.000' não é um valor monetário válido.";
     QTest::newRow("banco recusa") << 8 << QByteArray() << "exception";
 }
 

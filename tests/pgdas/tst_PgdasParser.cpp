@@ -49,7 +49,6 @@ void tst_PgdasParser::valores_data()
     QTest::addColumn<QByteArray>("texto");
     QTest::addColumn<qint64>("raw");   // ten-thousandths
     QTest::newRow("virgula") << QByteArray("1234,56") << qint64(12345600);
-    QTest::newRow("ponto") << QByteArray("1234.56") << qint64(12345600);
     QTest::newRow("inteiro") << QByteArray("12") << qint64(120000);
     QTest::newRow("negativo") << QByteArray("-0,01") << qint64(-100);
     QTest::newRow("brancos") << QByteArray(" 7,5 ") << qint64(75000);
@@ -71,6 +70,9 @@ void tst_PgdasParser::conversoesInvalidas_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("valor vazio") << "valor" << QByteArray() << "'' não é um valor monetário válido.";
     QTest::newRow("milhar") << "valor" << QByteArray("1.234,56") << "'1.234,56' não é um valor monetário válido.";
+    // The point is no decimal separator either: "1.000" was once read as 1,00.
+    QTest::newRow("ponto de milhar") << "valor" << QByteArray("1.000") << "'1.000' não é um valor monetário válido.";
+    QTest::newRow("ponto") << "valor" << QByteArray("1234.56") << "'1234.56' não é um valor monetário válido.";
     QTest::newRow("letras") << "valor" << QByteArray("12a") << "'12a' não é um valor monetário válido.";
     QTest::newRow("estouro") << "valor" << QByteArray("99999999999999999999") << "'99999999999999999999' não é um valor monetário válido.";
     QTest::newRow("inteiro") << "inteiro" << QByteArray("2O24") << "'2O24' não é um valor inteiro válido.";

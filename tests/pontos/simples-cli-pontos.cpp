@@ -1,5 +1,6 @@
 // simples-cli for the kill-point tests: the same program, and at the point named by
 // SIMPLES_PONTO_MORTE it kills itself as a power cut or kill -9 would.
+#include "cli/AvisosQt.h"
 #include "cli/Cli.h"
 #include "common/PontosDeTeste.h"
 
@@ -22,6 +23,7 @@ void talvezMorrer(const char *ponto)
 
 int main(int argc, char *argv[])
 {
+    calarAvisosDoQt();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     PontosDeTeste::instalar(talvezMorrer);

@@ -5,12 +5,15 @@
 #include "widgets/Visualizacao.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +114,8 @@ private slots:
     void paginacao();
     void posicoes();
     void pdf();
+    void pdfQueNaoSeGrava_data();
+    void pdfQueNaoSeGrava();
     void visualizacao();
 };
 
@@ -260,6 +265,61 @@ void tst_Relatorio::visualizacao()
     QTemporaryDir dir;
     QVERIFY(janela.salvarPdf(dir.filePath(QStringLiteral("v.pdf"))));
     QCOMPARE(paginasPdf(dir.filePath(QStringLiteral("v.pdf"))).size(), n);
+}
+
+void tst_Relatorio::pdfQueNaoSeGrava_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("pasta inexistente") << "pasta" << "a pasta não existe.";
+    QTest::newRow("disco cheio") << "disco" << "não há espaço livre no disco.";
+    QTest::newRow("nome de uma pasta") << "diretorio" << "o nome é de uma pasta.";
+}
+
+// A PDF that could not be written whole is an error with the reason, never a 0-byte file
+// nor the loss of the file that was there.
+void tst_Relatorio::pdfQueNaoSeGrava()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    QString pasta = dir.path();
+    bool montado = false;
+    if (caso == "disco") {
+        if (::geteuid() != 0)
+            QSKIP("o disco cheio é simulado com um tmpfs, e montar exige root");
+        montado = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", pasta}) == 0;
+        if (!montado)
+            QSKIP("mount de um tmpfs falhou");
+    }
+    QString arquivo = pasta + "/r.pdf";
+    if (caso == "pasta")
+        arquivo = pasta + "/nao-existe/r.pdf";
+    if (caso == "diretorio")
+        QVERIFY(QDir(pasta).mkdir("r.pdf"));
+    if (caso == "disco") {
+        QFile antigo(arquivo);
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.write("anterior");
+    }
+    const QStringList antes = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QString erro;
+    const bool gravou = exemplo(60).gravarPdf(arquivo, &erro);
+    const QStringList depois = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QByteArray conteudo;
+    if (caso == "disco") {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            conteudo = f.readAll();
+    }
+    if (montado)
+        QProcess::execute("umount", {pasta});
+    QVERIFY(!gravou);
+    QVERIFY2(erro.startsWith(motivo), qPrintable(erro));
+    QCOMPARE(depois, antes);
+    if (caso == "disco")
+        QCOMPARE(conteudo, QByteArray("anterior"));
 }
 
 TESTE_MAIN(tst_Relatorio)

@@ -7,6 +7,9 @@
 #include "db/Query.h"
 #include "data/core/TravaImportacao.h"
 #include "export/core/ExportadorFebraban.h"
+#include "backup/core/CopiaSeguranca.h"
+
+#include <QDir>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +32,7 @@ private slots:
     void importacoesAoMesmoTempo();
     void falhasDeConexaoDizemOQueFazer_data();
     void falhasDeConexaoDizemOQueFazer();
+    void copiaPeloServidorGravadaAqui();
 };
 
 namespace {
@@ -236,6 +240,65 @@ void tst_Servidor::falhasDeConexaoDizemOQueFazer()
         QVERIFY(e.message().endsWith(u'\r' + e.clientText()));
         QVERIFY(e.pointsToSettings());
     }
+}
+
+// Through a server the backup is streamed to this program and written here; the server's
+// disk gets nothing, and a restore never replaces a database there nor leaves a cut one.
+void tst_Servidor::copiaPeloServidorGravadaAqui()
+{
+    const QString banco = ServidorTeste::novoBanco(QStringLiteral("copia"));
+    {
+        auto dm = ServidorTeste::conectar(banco);
+        executar(dm->Trans, QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj)"
+                                           " values (1, '11222333000181')"));
+    }
+    const QString pastaServidor = qEnvironmentVariable("SIMPLES_SERVIDOR_PASTA");
+    const QString prefixo = qEnvironmentVariable("SIMPLES_SERVIDOR") + u':' + pastaServidor + u'/';
+    const QStringList noServidor = QDir(pastaServidor).entryList(QDir::Files | QDir::Hidden);
+    QTemporaryDir aqui;
+    const QString fbk = aqui.filePath(QStringLiteral("copia.fbk"));
+
+    CopiaSeguranca::copiar({banco, {}, {}}, fbk, nullptr);
+    QVERIFY(QFileInfo(fbk).size() > 1000);
+    QCOMPARE(QDir(pastaServidor).entryList(QDir::Files | QDir::Hidden), noServidor);
+
+    const QString novo = prefixo + QStringLiteral("restaurado.fdb");
+    const CopiaSeguranca::Restauracao r = CopiaSeguranca::restaurar(fbk, {novo, {}, {}}, banco, nullptr);
+    QVERIFY2(r.confere(), qPrintable(r.divergencias()));
+    {
+        auto dm = ServidorTeste::conectar(novo);
+        Query q(dm->Trans);
+        q.setSql(QStringLiteral("select count(*) from simples_cadastro"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 1);
+    }
+
+    // Over an existing database of the server: refused, that database untouched.
+    try {
+        CopiaSeguranca::restaurar(fbk, {banco, {}, {}}, novo, nullptr);
+        QFAIL("restaurou sobre um banco existente");
+    } catch (const CopiaSeguranca::Recusa &e) {
+        QVERIFY2(e.mensagem().contains(QStringLiteral("já existe")), qPrintable(e.mensagem()));
+    }
+    ServidorTeste::conectar(banco);
+
+    // A cut backup: an error, and no database left on the server.
+    QFile inteira(fbk);
+    QVERIFY(inteira.open(QIODevice::ReadOnly));
+    const QByteArray bytes = inteira.readAll();
+    const QString cortada = aqui.filePath(QStringLiteral("cortada.fbk"));
+    QFile f(cortada);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() * 2 / 3));
+    f.close();
+    try {
+        CopiaSeguranca::restaurar(cortada, {prefixo + QStringLiteral("cortado.fdb"), {}, {}}, banco, nullptr);
+        QFAIL("restaurou uma cópia cortada");
+    } catch (const CopiaSeguranca::Falha &e) {
+        QVERIFY2(e.mensagem().startsWith(QStringLiteral("A cópia de segurança está incompleta")),
+                 qPrintable(e.mensagem()));
+    }
+    QVERIFY(!QFileInfo::exists(pastaServidor + QStringLiteral("/cortado.fdb")));
 }
 
 TESTE_GUILESS_MAIN(tst_Servidor)

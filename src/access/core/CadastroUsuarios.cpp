@@ -64,8 +64,18 @@ void CadastroUsuarios::gravar(const QString &caminho)
     // One writer at a time between the program and simples-cli.
     QLockFile trava(caminho + QStringLiteral(".lock"));
     trava.setStaleLockTime(30000);
-    if (!trava.tryLock(5000))
-        throw ErroUsuarios(QStringLiteral("O arquivo de usuários está em uso por outro programa."));
+    if (!trava.tryLock(5000)) {
+        // Only a lock held by someone else is "in use"; a lock that cannot even be made
+        // says where the trouble is.
+        const QFileInfo info(caminho);
+        if (trava.error() == QLockFile::LockFailedError)
+            throw ErroUsuarios(QStringLiteral("O arquivo de usuários está em uso por outro programa."));
+        if (!info.absoluteDir().exists())
+            throw ErroUsuarios(QStringLiteral("A pasta '%1' do arquivo de usuários não existe.")
+                                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw ErroUsuarios(QStringLiteral("Sem permissão para gravar na pasta '%1' do arquivo de usuários.")
+                               .arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
 
     bool existe = false;
     const QByteArray atual = conteudoAtual(caminho, &existe);

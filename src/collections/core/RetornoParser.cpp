@@ -183,6 +183,16 @@ QString conferirCnpj(QByteArrayView b, int linha)
         .arg(texto(visivel));
 }
 
+// The period's month read as a number may still be no month at all.
+QString conferirMes(int mes, QByteArrayView b, int linha)
+{
+    if (mes >= 1 && mes <= 12)
+        return {};
+    return QStringLiteral("Linha %1 do arquivo: mês de apuração '%2' inválido; o mês vai de 01 a 12.")
+        .arg(linha)
+        .arg(texto(b));
+}
+
 }
 
 namespace RetornoParser {
@@ -230,6 +240,8 @@ ConteudoRetorno ler(const LinhasArquivo &linhas)
         ErroDetalhe e = lerDetalhe(linhas.bytes(indice), indice + 1, d);
         if (e.mensagem.isEmpty())
             e.mensagem = conferirCnpj(campo(linhas.bytes(indice), DetCnpj), indice + 1);
+        if (e.mensagem.isEmpty())
+            e.mensagem = conferirMes(d.mes, campo(linhas.bytes(indice), DetMes), indice + 1);
         r.detalhes.append(std::move(d));
         if (!e.mensagem.isEmpty()) {
             e.linha = indice + 1;

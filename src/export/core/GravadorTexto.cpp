@@ -1,4 +1,5 @@
 #include "export/core/GravadorTexto.h"
+#include "common/ArquivoTemporario.h"
 #include "common/ErroSistema.h"
 #include "common/PontosDeTeste.h"
 
@@ -81,16 +82,15 @@ void pastaParaODisco(const QString &caminho)
 
 QString GravadorTexto::caminhoTemporario(const QString &caminho)
 {
-    const QFileInfo info(caminho);
-    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".")
-                               + QString::number(QCoreApplication::applicationPid())
-                               + QStringLiteral(".tmp"));
+    return ArquivoTemporario::caminho(caminho);
 }
 
 GravadorTexto::GravadorTexto(const QString &caminho, qsizetype tamanhoBuffer)
     : m_destino(caminho), m_arquivo(caminhoTemporario(caminho)), m_limite(tamanhoBuffer)
 {
-    QFile::remove(m_arquivo.fileName());   // left by an earlier run of this same process id
+    // Left by killed runs (and by an earlier run of this same process id).
+    ArquivoTemporario::limparRestos(caminho);
+    QFile::remove(m_arquivo.fileName());
     errno = 0;
     if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")

@@ -2,11 +2,13 @@
 
 #include "common/Clock.h"
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "data/core/EstatisticasIndices.h"
 #include "data/core/TravaImportacao.h"
+#include "data/core/ValoresDoArquivo.h"
 #include "parcsn/core/CamposParcsn.h"
 
 #include <QFileInfo>
@@ -26,6 +28,15 @@ QString erroNaLinha(const QString &erro, int linha)
 {
     return QStringLiteral("Importação não concluída.\r\rErro: ") + erro + QStringLiteral("\r")
         + QStringLiteral("\r") + QStringLiteral("Linha: ") + QString::number(linha);
+}
+
+QString interrompida(const QString &erro, int linha, int gravadas)
+{
+    return QStringLiteral("A importação foi interrompida na linha %1, por uma falha que não é da linha:\r\r%2"
+                          "\r\rLinhas gravadas antes da falha: %3. As linhas seguintes não foram importadas.")
+        .arg(linha)
+        .arg(erro)
+        .arg(gravadas);
 }
 
 QString sucesso(int planosDePedidos)
@@ -212,6 +223,43 @@ private:
     bool m_ultimaRegistrada = false;
 };
 
+void falhaDaLinha(ResultadoParcsn &r, const ImportadorParcsn::FalhaLinha &falha, int numero,
+                  const QString &mensagem)
+{
+    ErroLinhaParcsn erro;
+    erro.linha = numero;
+    erro.mensagem = mensagem;
+    r.erros.append(erro);
+    if (falha)
+        falha(erro);
+}
+
+// Drops what the failed line left pending; a transaction the failure already ended is
+// left as it is.
+void desfazer(Transaction &tr)
+{
+    try {
+        tr.rollbackRetaining();
+    } catch (const FbError &) {
+    }
+}
+
+// The count of new plans kept on the remittance even when the import ends early, as far
+// as the database still takes it.
+void registrarNovos(Transaction &tr, const ResultadoParcsn &r)
+{
+    try {
+        Query fim(tr);
+        fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
+        fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
+        fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
+        fim.exec();
+        tr.commitRetaining();
+    } catch (const FbError &) {
+        desfazer(tr);
+    }
+}
+
 int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &nomeArquivo)
 {
     Query gen(tr);
@@ -304,6 +352,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     int nroParcDoPlano = 0;        // the number of the request that made K
 
     // Read ahead: line i is interpreted only when a line follows it.
+    int gravadas = 0;
     for (int i = 0; i + 1 < total; ++i) {
         const int numero = i + 1;
         try {
@@ -312,6 +361,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                 campo(campos, 1);   // an empty line has no record type: the line fails
             if (tipoConhecido(campos)) {
                 const QString &cnpj = campo(campos, 2);
+                ValoresDoArquivo::conferirCnpj(cnpj);
                 if (g.registrada(cnpj)) {
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
@@ -320,8 +370,6 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     case u'1':
                         ++r.novosParc;
                         novo = g.novoPlano(r.remessa, reg);
-                        tr.commitRetaining();
-                        ++r.planosDePedidos;
                         break;
                     case u'2':
                         if (mesmaEmpresa && tipoAnterior == QLatin1String("1") && plano && cnpjDoPlano == cnpj) {
@@ -329,19 +377,21 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                         } else {
                             novo = g.novoPlano(r.remessa, reg);
                         }
-                        tr.commitRetaining();
                         break;
                     case u'3':
                         // Only a plan of the same company: after another company's
                         // lines K may still be someone else's plan.
                         g.novoDebito(mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt, reg);
-                        tr.commitRetaining();
                         break;
                     case u'4':
                         g.novoPagamento(r.remessa, reg);
-                        tr.commitRetaining();
                         break;
                     }
+                    PontosDeTeste::passar("parcsn-gravando");
+                    tr.commitRetaining();
+                    ++gravadas;
+                    if (reg.tipo == u'1')
+                        ++r.planosDePedidos;
                     if (novo) {
                         plano = novo;
                         cnpjDoPlano = cnpj;
@@ -351,20 +401,21 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                 tipoAnterior = campos.first();
                 cnpjAnterior = cnpj;
             }
-        } catch (const std::exception &e) {
+        } catch (const ConversionError &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
             tr.rollbackRetaining();
-            ErroLinhaParcsn erro;
-            erro.linha = numero;
-            if (const auto *c = dynamic_cast<const ConversionError *>(&e))
-                erro.mensagem = c->message();
-            else if (const auto *f = dynamic_cast<const FbError *>(&e))
-                erro.mensagem = f->message();
-            else
-                erro.mensagem = QString::fromUtf8(e.what());
-            r.erros.append(erro);
-            if (falha)
-                falha(erro);
+            falhaDaLinha(r, falha, numero, e.message());
+        } catch (const FbError &e) {
+            desfazer(tr);
+            if (!ValoresDoArquivo::recusaDosValores(e)) {
+                registrarNovos(tr, r);
+                throw ImportacaoParcsnInterrompida(TextosParcsn::interrompida(e.message(), numero, gravadas));
+            }
+            falhaDaLinha(r, falha, numero, e.message());
+        } catch (...) {
+            // A fault of the program: no further line is stored, and it is not the line's.
+            desfazer(tr);
+            throw;
         }
         if (progresso)
             progresso(numero, total);

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 class Transaction;
 
@@ -21,7 +22,23 @@ inline const QString AguardeProcessando = QStringLiteral("AGUARDE... PROCESSANDO
 QString jaProcessado(int vezes);
 QString erroNaLinha(const QString &erro, int linha);
 QString sucesso(int planosDePedidos);
+// The import ended by a failure that is not about one line.
+QString interrompida(const QString &erro, int linha, int gravadas);
 }
+
+// A failure of the database or the machine, not of one line (a full disk, a lost
+// connection, a read-only database, a lock time-out): the import ends at once. What was
+// committed before stays; the text says how many lines that is.
+class ImportacaoParcsnInterrompida : public std::runtime_error
+{
+public:
+    explicit ImportacaoParcsnInterrompida(const QString &mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    QString mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
 
 // One line of type 1 to 4, converted. Which members hold values depends on the type.
 struct RegistroParcsn
@@ -89,8 +106,11 @@ using Progresso = std::function<void(int atual, int total)>;
 using FalhaLinha = std::function<void(const ErroLinhaParcsn &erro)>;
 
 // Stores the remittance and then every line but the last (read ahead: the last line
-// is never interpreted). Throws (FbError, std::exception) only for failures outside
-// one line; what was committed stays.
+// is never interpreted). A line fails on its own (FalhaLinha) only for a value that does
+// not convert or a database refusal of that line's values; any other failure ends the
+// import: ImportacaoParcsnInterrompida for the database or the machine, the exception
+// itself for a fault of the program (DbMisuse). Nothing of the failing line is left
+// pending; what was committed before stays.
 // It first waits its turn on the database (TravaImportacao: aguardando about once a
 // second, ErroTrava after the longest wait) and holds it to the end. vezesVistas is the
 // count of vezesProcessado the user agreed to (-1: any); when another import of the

@@ -8,6 +8,7 @@
 #include "data/core/ChaveSequencial.h"
 #include "data/core/EstatisticasIndices.h"
 #include "data/core/UnidadeDeTrabalho.h"
+#include "data/core/ValoresDoArquivo.h"
 
 #include <QHash>
 #include <QSet>
@@ -27,7 +28,9 @@ QString ErroLinhaPgdas::texto() const
 
 namespace {
 
-// Runs f, naming the line when a text does not convert.
+// Runs f, naming the line when a text does not convert or the database refuses the line's
+// values. A failure of the database or the machine (a full disk, a lost connection) is not
+// the line's and goes on as it is, its message saying what happened.
 template <typename F>
 auto naLinha(int linha, F &&f)
 {
@@ -36,6 +39,8 @@ auto naLinha(int linha, F &&f)
     } catch (const ConversionError &e) {
         throw ErroLinhaPgdas(linha, e.message());
     } catch (const FbError &e) {
+        if (!ValoresDoArquivo::recusaDosValores(e))
+            throw;
         throw ErroLinhaPgdas(linha, e.message());
     }
 }
@@ -179,6 +184,7 @@ public:
     void declaracao(const DeclaracaoPgdas &d, qsizetype i)
     {
         m_cnpj = m_cnpjs[i];
+        naLinha(d.linha, [&] { ValoresDoArquivo::conferirCnpj(m_cnpj); });
         if (!naLinha(d.linha, [&] { return m_banco.conhecida(m_cnpj); }))
             return;
         int completas = 0;
@@ -233,6 +239,9 @@ private:
         const int ano = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo.first(qMin<qsizetype>(4, d.periodo.size()))); });
         const int mes = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo.size() > 4 ? d.periodo.sliced(4, qMin<qsizetype>(2, d.periodo.size() - 4)) : QByteArrayView()); });
         const int anoMes = naLinha(d.linha, [&] { return PgdasParser::inteiro(d.periodo); });
+        if (mes < 1 || mes > 12)
+            throw ErroLinhaPgdas(d.linha, QStringLiteral("'%1' não é um período de apuração válido: o mês "
+                                                         "vai de 01 a 12.").arg(PgdasParser::texto(d.periodo)));
         inteiro(4, mes);
         inteiro(5, ano);
         inteiro(6, anoMes);

@@ -124,7 +124,8 @@ Currency valor(QByteArrayView b)
     bool arredondaCima = false;
     for (; i < fim; ++i) {
         const char c = b[i];
-        if (c == ',' || c == '.') {
+        // A decimal comma and no thousands separator: "1.000" is no amount, not 1,00.
+        if (c == ',') {
             if (decimais >= 0)
                 throw ConversionError(naoMonetario(b));
             decimais = 0;

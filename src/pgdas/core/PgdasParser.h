@@ -70,7 +70,7 @@ QByteArrayView municipio(QByteArrayView linha);
 
 // Conversions of the file's texts; each throws ConversionError with the user's message.
 int inteiro(QByteArrayView texto);
-// Decimal comma (a point is taken too), no thousands separator.
+// Decimal comma, no thousands separator; a point is no separator at all.
 Currency valor(QByteArrayView texto);
 // Year (4), month (2) and day (2) with no separators.
 QDate data(QByteArrayView texto);
