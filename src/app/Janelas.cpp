@@ -17,6 +17,7 @@
 #include "parcsn/UConsultaLanctosParctos.h"
 #include "parcsn/UConsultaRemessasParcto.h"
 #include "parcsn/UImportarDadosParctos.h"
+#include "painel/UPainelArrecadacao.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "pgdas/UImportarDadosPGDAS.h"
 
@@ -53,6 +54,7 @@ void registrarJanelas(TfrmPrincipal &principal)
     });
     principal.registrarJanela("ConsultadeclaraesPGDAS1", naTransacao<TfrmConsultaDeclaracoesPGDAS>());
     principal.registrarJanela("Confrontodeclaradorecolhido1", naTransacao<TfrmConfrontoDeclaradoRecolhido>());
+    principal.registrarJanela("Paineldaarrecadao1", naTransacao<TfrmPainelArrecadacao>());
     principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", naTransacao<TfrmImportarDadosParctos>());
     principal.registrarJanela("ConsultaRemessas1", naTransacao<TfrmConsultaRemessasParcto>());
     principal.registrarJanela("ConsultaLanamentos1", naTransacao<TfrmConsultaLanctosParctos>());

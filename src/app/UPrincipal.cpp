@@ -70,6 +70,7 @@ const ItemMenu kMenu[] = {
     {0, "Relatrios1", "&Relatórios", "", "", true},
     {1, "ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", false},
     {1, "Confrontodeclaradorecolhido1", "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", false},
+    {1, "Paineldaarrecadao1", "&Painel da arrecadação", "Recolhido e declarado por mês, em gráficos", "", false},
     {0, "Utilitrios1", "&Utilitários", "", "", true},
     {1, "Calculadora1", "&Calculadora", "Executar calculadora", "", false},
     {1, "N20", nullptr, "", "", false},

@@ -107,6 +107,9 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("confronto"),
          QStringLiteral("confronto --de MM/AAAA --ate MM/AAAA [--cnpj N] [--pdf ARQ] [--planilha ARQ.xlsx]\n                             declarado no PGDAS × recolhido, por empresa e período"),
          cmdConfronto, true},
+        {QStringLiteral("painel"),
+         QStringLiteral("painel [--de MM/AAAA] [--ate MM/AAAA] [--pdf ARQUIVO] [--png PASTA]\n                             painel da arrecadação: recolhido e declarado por mês (padrão: últimos 24 meses)"),
+         cmdPainel, true},
     };
     return comandos;
 }

@@ -118,6 +118,7 @@ void tst_Principal::entradasDoMenu_data()
     linha("Relatrios1", "&Relatórios", "", "", "MainMenu1");
     linha("ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", "Relatrios1");
     linha("Confrontodeclaradorecolhido1", "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", "Relatrios1");
+    linha("Paineldaarrecadao1", "&Painel da arrecadação", "Recolhido e declarado por mês, em gráficos", "", "Relatrios1");
     linha("Utilitrios1", "&Utilitários", "", "", "MainMenu1");
     linha("Calculadora1", "&Calculadora", "Executar calculadora", "", "Utilitrios1");
     linha("Cpiadesegurana1", "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", "Utilitrios1");
@@ -168,7 +169,7 @@ void tst_Principal::ordemDosMenus_data()
         << QStringList{"ImportardadosPGDAS1", "N5", "ConsultadeclaraesPGDAS1"};
     QTest::newRow("PARCSNParcelamentos1") << "PARCSNParcelamentos1"
         << QStringList{"ImportarDadosdeArquivosPARCSN1", "N7", "ConsultaRemessas1", "ConsultaLanamentos1"};
-    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1", "Confrontodeclaradorecolhido1"};
+    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1", "Confrontodeclaradorecolhido1", "Paineldaarrecadao1"};
     QTest::newRow("Utilitrios1") << "Utilitrios1" << QStringList{"Calculadora1", "N20", "Cpiadesegurana1", "Restaurarcpia1"};
     QTest::newRow("Configuraes1") << "Configuraes1" << QStringList{"Controle1", "N3", "Usuriosdosistema1"};
     QTest::newRow("Ajuda1") << "Ajuda1" << QStringList{"Sobre1"};
