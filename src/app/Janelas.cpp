@@ -12,6 +12,7 @@
 #include "crosscheck/UConfronto.h"
 #include "data/core/Sessao.h"
 #include "data/UCadEmpresa.h"
+#include "data/UHistoricoOperacoes.h"
 #include "data/core/UDM.h"
 #include "export/UExportarFebraban.h"
 #include "parcsn/UConsultaLanctosParctos.h"
@@ -58,6 +59,7 @@ void registrarJanelas(TfrmPrincipal &principal)
     principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", naTransacao<TfrmImportarDadosParctos>());
     principal.registrarJanela("ConsultaRemessas1", naTransacao<TfrmConsultaRemessasParcto>());
     principal.registrarJanela("ConsultaLanamentos1", naTransacao<TfrmConsultaLanctosParctos>());
+    principal.registrarJanela("Histricodeoperaes1", naTransacao<TfrmHistoricoOperacoes>());
     principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
         TfrmCopiaSeguranca janela(DM->BD, pai);
         janela.exec();

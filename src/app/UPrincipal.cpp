@@ -76,6 +76,8 @@ const ItemMenu kMenu[] = {
     {1, "N20", nullptr, "", "", false},
     {1, "Cpiadesegurana1", "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", false},
     {1, "Restaurarcpia1", "&Restaurar cópia...", "Restaurar uma cópia de segurança em um novo banco de dados", "", false},
+    {1, "N21", nullptr, "", "", false},
+    {1, "Histricodeoperaes1", "&Histórico de operações", "Quem importou, exportou, copiou ou restaurou, quando e com qual arquivo", "", false},
     {0, "Configuraes1", "&Configurações", "", "", true},
     {1, "Controle1", "&Parâmetros do sistema", "Parâmetros do sistema", "", false},
     {1, "N3", nullptr, "", "", false},

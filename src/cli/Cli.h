@@ -72,3 +72,4 @@ int cmdRestaurar(CliContexto &c);
 int cmdConfronto(CliContexto &c);
 int cmdImportarParcsn(CliContexto &c);
 int cmdPainel(CliContexto &c);
+int cmdHistorico(CliContexto &c);

@@ -1,4 +1,6 @@
 #include "collections/UImportarDados.h"
+#include "common/TextoErro.h"
+#include "data/AvisoHistorico.h"
 #include "data/core/TravaImportacao.h"
 
 #include "data/core/Sessao.h"
@@ -226,6 +228,8 @@ void TfrmImportarDados::processar()
     }
 
     m_processando = true;
+    HistoricoOperacoes::Operacao historico(DM->BD, HistoricoOperacoes::Tipo::Retorno, m_linhas.caminho(),
+                                           avisoHistorico(this));
     ResultadoRetorno r;
     try {
         r = ImportadorRetorno::importar(
@@ -244,6 +248,7 @@ void TfrmImportarDados::processar()
                 QCoreApplication::processEvents();
             });
     } catch (...) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(std::current_exception()));
         // Nothing was imported: the bar must not show a part done.
         ProgressBar1->zerar();
         encerrarProcessamento();
@@ -252,11 +257,13 @@ void TfrmImportarDados::processar()
     encerrarProcessamento();
 
     if (r.duplicado) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosRetorno::JaImportado);
         Mensagens::erro(this, Atencao, TextosRetorno::JaImportado);
         ProgressBar1->zerar();
         LblEdtArquivoRetorno->setFocus();
         return;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, ImportadorRetorno::mensagemSucesso(r));
     ProgressBar1->terminar();
     Mensagens::informacao(this, ImportadorRetorno::mensagemSucesso(r));
 }

@@ -8,6 +8,8 @@
 #include "db/FbError.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/ImportadorParcsn.h"
+#include "parcsn/core/RetomadaParcsn.h"
+#include "data/AvisoHistorico.h"
 #include "widgets/KitJanela.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
@@ -163,6 +165,20 @@ void TfrmImportarDadosParctos::processar()
         return;
     }
 
+    // A run of this same file that was cut off: offer to continue it first.
+    std::optional<JornalParcsn> jornal;
+    try {
+        jornal = RetomadaParcsn::interrompida(m_tr, HistoricoOperacoes::descrever(caminho).sha256);
+    } catch (const std::exception &e) {
+        avisoHistorico(this)(HistoricoOperacoes::mensagemFalha(QString::fromUtf8(e.what())));
+    }
+    if (jornal && Mensagens::confirmar(this, RetomadaParcsn::pergunta(jornal->ultimaLinha))) {
+        if (importar(linhas, *cab, -1, *jornal))
+            Mensagens::erro(this, QStringLiteral("Atenção"),
+                            QStringLiteral("A importação interrompida já foi continuada em outra estação."));
+        return;
+    }
+
     int vezes = 0;
     try {
         vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
@@ -173,7 +189,7 @@ void TfrmImportarDadosParctos::processar()
         return;
     }
     // The same period may have gone in while this import waited its turn: ask again.
-    while (const std::optional<int> outra = importar(linhas, *cab, vezes)) {
+    while (const std::optional<int> outra = importar(linhas, *cab, vezes, JornalParcsn{})) {
         vezes = *outra;
         if (!confirmarProcessamento(vezes))
             return;
@@ -191,13 +207,17 @@ bool TfrmImportarDadosParctos::confirmarProcessamento(int vezes)
 }
 
 std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab,
-                                                      int vezes)
+                                                      int vezes, const JornalParcsn &jornal)
 {
     m_processando = true;
     StatusBar1->setTexto(0, QStringLiteral("Início: ") + horaLonga());
     StatusBar1->setTexto(1, QString());
     StatusBar1->setTexto(2, TextosParcsn::AguardeProcessando);
     std::optional<int> outra;
+    HistoricoOperacoes::Operacao historico(m_tr.database(), HistoricoOperacoes::Tipo::Parcsn, linhas.caminho(),
+                                           avisoHistorico(this));
+    JornalParcsn comJornal = jornal;
+    comJornal.operacao = historico.id();
     try {
         const ResultadoParcsn r = ImportadorParcsn::importar(
             linhas, cab, m_tr,
@@ -218,16 +238,22 @@ std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linha
                 StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
                 QCoreApplication::processEvents();
             },
-            vezes);
+            vezes, comJornal);
         if (r.processadoEntretanto) {
+            historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosParcsn::jaProcessado(r.vezes));
             outra = r.vezes;
             StatusBar1->setTexto(0, QString());
         } else {
+            historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.registros,
+                               TextosParcsn::sucesso(r.planosDePedidos)
+                                   + (r.erros.isEmpty() ? QString()
+                                                        : QStringLiteral(" (%1 linha(s) com erro)").arg(r.erros.size())));
             StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
             Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
             JvCbEdtArquivo->setFocus();
         }
     } catch (const std::exception &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(e));
         StatusBar1->clearMessage();
         relatarErro(this, e);
     }

@@ -1,4 +1,6 @@
 #include "pgdas/UImportarDadosPGDAS.h"
+#include "common/TextoErro.h"
+#include "data/AvisoHistorico.h"
 
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
@@ -179,6 +181,8 @@ void TfrmImportarDadosPGDAS::processar()
         return;
 
     m_processando = true;
+    HistoricoOperacoes::Operacao historico(m_tr.database(), HistoricoOperacoes::Tipo::Pgdas, m_linhas.caminho(),
+                                           avisoHistorico(this));
     ResultadoPgdas r;
     try {
         WaitCursor espera;
@@ -198,6 +202,7 @@ void TfrmImportarDadosPGDAS::processar()
                 QCoreApplication::processEvents();
             });
     } catch (...) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(std::current_exception()));
         // Nothing of the file stayed; it can be processed again once corrected.
         StatusBar1->clearMessage();
         QCoreApplication::processEvents();
@@ -209,10 +214,12 @@ void TfrmImportarDadosPGDAS::processar()
     m_processando = false;
 
     if (r.duplicado) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosPgdas::JaProcessado);
         Mensagens::informacao(this, TextosPgdas::JaProcessado);
         semArquivo();
         return;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.gravados, ImportadorPgdas::mensagemSucesso(r.gravados));
     ProgressBar1->terminar();
     Mensagens::informacao(this, ImportadorPgdas::mensagemSucesso(r.gravados));
     semArquivo();

@@ -2,9 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/ConversionError.h"
+#include "common/PontosDeTeste.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "data/core/HistoricoOperacoes.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/CamposParcsn.h"
 
@@ -232,8 +234,39 @@ int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &n
     q.setTime(QStringLiteral("PR_HRCADASTRO"), agora.time());
     q.setText(QStringLiteral("PR_NOMEARQUIVO"), nomeArquivo.left(100));
     q.exec();
-    tr.commitRetaining();
     return chave;
+}
+
+// Where an interrupted run left its remittance: the newest plan row is the plan the next
+// lines hang on, as it was when the run stopped.
+struct Continuacao
+{
+    std::optional<int> plano;
+    QString cnpjDoPlano;
+    int nroParcDoPlano = 0;
+    int pedidos = 0;
+};
+
+Continuacao continuacao(Transaction &tr, int remessa)
+{
+    Continuacao c;
+    Query q(tr);
+    q.add(QStringLiteral("select first 1 pr_sequencia, pr_cnpj, pr_nroparc from parcsn_registros"));
+    q.add(QStringLiteral(" where pr_seqremessa = :r order by pr_sequencia desc"));
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.open();
+    if (!q.eof()) {
+        c.plano = int(q.asInteger(QStringLiteral("pr_sequencia")));
+        c.cnpjDoPlano = q.asString(QStringLiteral("pr_cnpj"));
+        c.nroParcDoPlano = int(q.asInteger(QStringLiteral("pr_nroparc")));
+    }
+    q.close();
+    Query n(tr);
+    n.add(QStringLiteral("select count(*) as n from parcsn_registros where pr_seqremessa = :r and pr_dtpedido is not null"));
+    n.setInteger(QStringLiteral("r"), remessa);
+    n.open();
+    c.pedidos = int(n.asInteger(QStringLiteral("n")));
+    return c;
 }
 
 }
@@ -276,12 +309,20 @@ int vezesProcessado(Transaction &tr, const CabecalhoParcsn &cab)
 
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
                          const Progresso &progresso, const FalhaLinha &falha,
-                         const std::function<void()> &aguardando, int vezesVistas)
+                         const std::function<void()> &aguardando, int vezesVistas,
+                         const JornalParcsn &jornal)
 {
     // Held to the end, over every line's commit: the lock has a transaction of its own.
     const TravaImportacao trava(tr, aguardando);
     ResultadoParcsn r;
-    if (vezesVistas >= 0) {
+    if (jornal.interrompida) {
+        const auto ainda = HistoricoOperacoes::parcsnInterrompida(tr, jornal.sha256);
+        if (!ainda || ainda->id != jornal.interrompida) {
+            r.processadoEntretanto = true;
+            r.vezes = vezesProcessado(tr, cab);
+            return r;
+        }
+    } else if (vezesVistas >= 0) {
         r.vezes = vezesProcessado(tr, cab);
         if (r.vezes != vezesVistas) {
             r.processadoEntretanto = true;
@@ -293,25 +334,59 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     if (progresso)
         progresso(0, total);
 
-    r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
-    Gravacao g(tr);
+    // The journal's counter is written with the line it counts, so after a cut it names
+    // exactly the last line whose rows are in.
+    std::unique_ptr<HistoricoOperacoes::ContadorLinhas> contador;
+    int registros = jornal.interrompida ? jornal.registros : 0;
+    if (jornal.operacao)
+        contador = std::make_unique<HistoricoOperacoes::ContadorLinhas>(tr, jornal.operacao);
+    const auto confirmar = [&](int linha) {
+        ++registros;
+        if (contador)
+            contador->gravar(linha, registros);
+        tr.commitRetaining();
+        PontosDeTeste::passar("parcsn-linha-gravada");
+    };
 
     QString tipoAnterior;
     QString cnpjAnterior;
     std::optional<int> plano;      // K
     QString cnpjDoPlano;           // whose plan K is
     int nroParcDoPlano = 0;        // the number of the request that made K
+    const int jaGravadas = jornal.interrompida ? jornal.ultimaLinha : 0;
+    if (jornal.interrompida) {
+        r.remessa = jornal.remessa;
+        const Continuacao c = continuacao(tr, r.remessa);
+        plano = c.plano;
+        cnpjDoPlano = c.cnpjDoPlano;
+        nroParcDoPlano = c.nroParcDoPlano;
+        r.planosDePedidos = c.pedidos;
+        HistoricoOperacoes::continuar(tr, jornal.interrompida, jornal.operacao, r.remessa, jaGravadas, registros);
+        tr.commitRetaining();
+    } else {
+        r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
+        if (jornal.operacao)
+            HistoricoOperacoes::registrarRemessa(tr, jornal.operacao, r.remessa);
+        tr.commitRetaining();
+    }
+    Gravacao g(tr);
 
     // Read ahead: line i is interpreted only when a line follows it.
     for (int i = 0; i + 1 < total; ++i) {
         const int numero = i + 1;
+        // Lines stored before the cut are read again only for what they leave behind
+        // (the line before, the requests counted); nothing of theirs is written twice.
+        const bool refazer = numero <= jaGravadas;
         try {
             const QStringList campos = dividir(linhas.bytes(i));
             if (campos.isEmpty())
                 campo(campos, 1);   // an empty line has no record type: the line fails
             if (tipoConhecido(campos)) {
                 const QString &cnpj = campo(campos, 2);
-                if (g.registrada(cnpj)) {
+                if (refazer) {
+                    if (g.registrada(cnpj) && RegistroParcsn::converter(campos).tipo == u'1')
+                        ++r.novosParc;
+                } else if (g.registrada(cnpj)) {
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
                     std::optional<int> novo;   // a plan row created by this line
@@ -319,7 +394,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     case u'1':
                         ++r.novosParc;
                         novo = g.novoPlano(r.remessa, reg);
-                        tr.commitRetaining();
+                        confirmar(numero);
                         ++r.planosDePedidos;
                         break;
                     case u'2':
@@ -328,17 +403,17 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                         } else {
                             novo = g.novoPlano(r.remessa, reg);
                         }
-                        tr.commitRetaining();
+                        confirmar(numero);
                         break;
                     case u'3':
                         // Only a plan of the same company: after another company's
                         // lines K may still be someone else's plan.
                         g.novoDebito(mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt, reg);
-                        tr.commitRetaining();
+                        confirmar(numero);
                         break;
                     case u'4':
                         g.novoPagamento(r.remessa, reg);
-                        tr.commitRetaining();
+                        confirmar(numero);
                         break;
                     }
                     if (novo) {
@@ -353,6 +428,8 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         } catch (const std::exception &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
             tr.rollbackRetaining();
+            if (refazer)
+                continue;   // said when the line was first read
             ErroLinhaParcsn erro;
             erro.linha = numero;
             if (const auto *c = dynamic_cast<const ConversionError *>(&e))
@@ -375,6 +452,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
     fim.exec();
     tr.commitRetaining();
+    r.registros = registros;
     return r;
 }
 
