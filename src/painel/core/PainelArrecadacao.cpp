@@ -140,24 +140,23 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
             if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
                 m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
     }
-    // Declared: as the cross-check counts it, the newest file of each company and period.
+    // Declared: as the cross-check counts it, the newest file of each company and period
+    // (the file of its largest key), whole. One pass over the range's rows: each row
+    // carries its partition's newest file, so no self-join per pair.
     {
         Query q(tr);
-        q.add(QStringLiteral("with ultima as ("));
-        q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"));
+        q.add(QStringLiteral("select periodo, sum(valor) as declarado from ("));
+        q.add(QStringLiteral("  select pgdas_anomesapuracao as periodo, pgdas_vrrecprinc as valor, pgdas_codmunicipio as mun,"));
+        q.add(QStringLiteral("    pgdas_dtiniarq as ini, pgdas_dtfinalarq as fim, pgdas_linhas as linhas,"));
+        q.add(QStringLiteral("    first_value(pgdas_dtiniarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_ini,"));
+        q.add(QStringLiteral("    first_value(pgdas_dtfinalarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_fim,"));
+        q.add(QStringLiteral("    first_value(pgdas_linhas) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_linhas"));
         q.add(QStringLiteral("  from simples_pgdas"));
-        q.add(QStringLiteral("  where pgdas_anomesapuracao between :p_ini and :p_fim"));
-        q.add(QStringLiteral("  group by pgdas_cnpj, pgdas_anomesapuracao)"));
-        q.add(QStringLiteral("select u.periodo, sum(p.pgdas_vrrecprinc) as declarado"));
-        q.add(QStringLiteral("from ultima u"));
-        q.add(QStringLiteral("join simples_pgdas a on a.pgdas_codigo = u.codigo"));
-        q.add(QStringLiteral("join simples_pgdas p on p.pgdas_cnpj = u.cnpj and p.pgdas_anomesapuracao = u.periodo"));
-        q.add(QStringLiteral(" and p.pgdas_dtiniarq is not distinct from a.pgdas_dtiniarq"));
-        q.add(QStringLiteral(" and p.pgdas_dtfinalarq is not distinct from a.pgdas_dtfinalarq"));
-        q.add(QStringLiteral(" and p.pgdas_linhas is not distinct from a.pgdas_linhas"));
-        q.add(codMunicipio.isEmpty() ? QStringLiteral("where p.pgdas_codmunicipio is not null")
-                                     : QStringLiteral("where p.pgdas_codmunicipio = :p_mun"));
-        q.add(QStringLiteral("group by u.periodo"));
+        q.add(QStringLiteral("  where pgdas_anomesapuracao between :p_ini and :p_fim) d"));
+        q.add(QStringLiteral("where ini is not distinct from u_ini and fim is not distinct from u_fim"));
+        q.add(QStringLiteral("  and linhas is not distinct from u_linhas"));
+        q.add(codMunicipio.isEmpty() ? QStringLiteral("  and mun is not null") : QStringLiteral("  and mun = :p_mun"));
+        q.add(QStringLiteral("group by periodo"));
         q.setInteger(QStringLiteral("p_ini"), intervalo.inicial);
         q.setInteger(QStringLiteral("p_fim"), intervalo.final);
         if (!codMunicipio.isEmpty())
