@@ -29,15 +29,20 @@ QBarCategoryAxis *eixoMeses(const PainelArrecadacao::Dados &d)
     for (const PainelArrecadacao::Mes &m : d.meses)
         rotulos << PainelArrecadacao::rotuloCurto(m.periodo);
     eixo->append(rotulos);
-    if (d.meses.size() > 12)
+    if (d.meses.size() > 12) {
         eixo->setLabelsAngle(-90);
+        QFont f = eixo->labelsFont();
+        f.setPointSizeF(f.pointSizeF() * 0.75);
+        eixo->setLabelsFont(f);
+    }
     return eixo;
 }
 
+// Counts and money start at zero; an empty range still shows whole steps.
 QValueAxis *eixoValores(double maximo, const QString &formato)
 {
     auto *eixo = new QValueAxis;
-    eixo->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    eixo->setRange(0, std::max(maximo * 1.1, 5.0));
     eixo->setLabelFormat(formato);
     eixo->applyNiceNumbers();
     return eixo;
@@ -56,6 +61,7 @@ QChart *contagens(const PainelArrecadacao::Dados &d, const QString &nome, const 
     }
     auto *serie = new QBarSeries;
     serie->append(conjunto);
+    serie->setBarWidth(0.6);
     chart->addSeries(serie);
     QBarCategoryAxis *x = eixoMeses(d);
     QValueAxis *y = eixoValores(maximo, QStringLiteral("%d"));

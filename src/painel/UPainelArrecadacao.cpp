@@ -47,7 +47,7 @@ QChartView *vista(QWidget *pai, const QString &nome)
     auto *v = new QChartView(pai);
     v->setObjectName(nome);
     v->setRenderHint(QPainter::Antialiasing);
-    v->setMinimumHeight(180);
+    v->setMinimumHeight(250);
     return v;
 }
 
@@ -58,7 +58,7 @@ TfrmPainelArrecadacao::TfrmPainelArrecadacao(Transaction &tr, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPainelArrecadacao"));
     setWindowTitle(QStringLiteral("Painel da arrecadação"));
-    resize(1100, 760);
+    resize(1180, 860);
 
     auto *filtros = new QHBoxLayout;
     MskEdtPeriodoIni = new MaskEdit(QStringLiteral("00/0000"), this);
@@ -148,12 +148,12 @@ TfrmPainelArrecadacao::TfrmPainelArrecadacao(Transaction &tr, QWidget *parent)
     DBGridDiferencas->setModel(m_modelo);
     DBGridDiferencas->setTextoVazio(QStringLiteral("Nenhuma diferença a mostrar"));
     DBGridDiferencas->setToolTip(QStringLiteral("Duplo clique: abrir o confronto desta empresa"));
-    DBGridDiferencas->setMinimumHeight(150);
+    DBGridDiferencas->setMinimumHeight(120);
 
     auto *tudo = new QVBoxLayout(this);
     tudo->addLayout(filtros);
-    tudo->addLayout(cima, 3);
-    tudo->addLayout(meio, 2);
+    tudo->addLayout(cima, 4);
+    tudo->addLayout(meio, 3);
     tudo->addLayout(cabLista);
     tudo->addWidget(DBGridDiferencas, 2);
 

@@ -292,8 +292,8 @@ void preencherModelo(DataSetModel &modelo, const QVector<Registro> &registros)
     using F = ColumnSpec::Formato;
     const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
-    modelo.setColumns({{QStringLiteral("inicio"), QStringLiteral("Início"), 130, esquerda, F::Texto},
-                       {QStringLiteral("fim"), QStringLiteral("Fim"), 130, esquerda, F::Texto},
+    modelo.setColumns({{QStringLiteral("inicio"), QStringLiteral("Início"), 150, esquerda, F::Texto},
+                       {QStringLiteral("fim"), QStringLiteral("Fim"), 150, esquerda, F::Texto},
                        {QStringLiteral("tipo"), QStringLiteral("Operação"), 130, esquerda, F::Texto},
                        {QStringLiteral("arquivo"), QStringLiteral("Arquivo"), 180, esquerda, F::Texto},
                        {QStringLiteral("tamanho"), QStringLiteral("Tamanho"), 80, direita, F::Texto},
