@@ -39,6 +39,7 @@ private slots:
     void continuaDepoisDaMorte();
     void naoRecusaEVoltaAoComportamentoAntigo();
     void janelaPerguntaAntes();
+    void contadorQueFalhaNaoMudaImportacao();
 };
 
 namespace {
@@ -209,6 +210,27 @@ void tst_RetomadaParcsn::janelaPerguntaAntes()
     QCOMPARE(caixas.first().titulo, QString("Confirmação"));
     QCOMPARE(tabelas(db), esperado);
     QCOMPARE(caixas.last().texto, TextosParcsn::sucesso(2));
+}
+
+void tst_RetomadaParcsn::contadorQueFalhaNaoMudaImportacao()
+{
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    db.exec("create exception e_contador 'contador fora do ar'");
+    db.exec("create trigger t_contador for simples_operacao before update as begin"
+            " if (new.so_linha > 3) then exception e_contador; end");
+    const QString caminho = gravar(db);
+    // The counter stops at line 3: the import stores every line all the same, and its row,
+    // cut off later, offers no continuation from a stale count.
+    QVERIFY(matarNaLinha(db, caminho, 6));
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), HistoricoOperacoes::descrever(caminho).sha256));
+    db.exec("delete from parcsn_pagamentos");
+    db.exec("delete from parcsn_debitos");
+    db.exec("delete from parcsn_registros");
+    db.exec("delete from parcsn_remessa");
+    QCOMPARE(cli(db, {caminho, "--sim"}), 1);   // the bad line
+    QCOMPARE(tabelas(db), esperado);
 }
 
 TESTE_MAIN(tst_RetomadaParcsn)

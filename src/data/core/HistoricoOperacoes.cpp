@@ -337,29 +337,54 @@ std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha25
 }
 
 ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
-    : m_q(std::make_unique<Query>(tr))
+    : m_tr(tr), m_operacao(operacao)
 {
-    m_q->setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
-    m_q->prepare();
-    m_q->setInteger(QStringLiteral("id"), operacao);
+    try {
+        auto q = std::make_unique<Query>(tr);
+        q->setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+        q->prepare();
+        q->setInteger(QStringLiteral("id"), operacao);
+        m_q = std::move(q);
+    } catch (const std::exception &) {
+    }
 }
 
 ContadorLinhas::~ContadorLinhas() = default;
 
 void ContadorLinhas::gravar(int linha, int registros)
 {
-    m_q->setInteger(QStringLiteral("l"), linha);
-    m_q->setInteger(QStringLiteral("r"), registros);
-    m_q->exec();
+    if (!m_q)
+        return;
+    try {
+        m_q->setInteger(QStringLiteral("l"), linha);
+        m_q->setInteger(QStringLiteral("r"), registros);
+        m_q->exec();
+    } catch (const std::exception &) {
+        m_q.reset();
+        try {
+            Transaction t(m_tr.database());
+            Query q(t);
+            q.setSql(QStringLiteral("update simples_operacao set so_remessa = null where so_sequencia = :id"));
+            q.setInteger(QStringLiteral("id"), m_operacao);
+            q.exec();
+            t.commit();
+        } catch (const std::exception &) {
+        }
+    }
 }
 
-void registrarRemessa(Transaction &tr, int operacao, int remessa)
+bool registrarRemessa(Transaction &tr, int operacao, int remessa)
 {
-    Query q(tr);
-    q.setSql(QStringLiteral("update simples_operacao set so_remessa = :r, so_linha = 0 where so_sequencia = :id"));
-    q.setInteger(QStringLiteral("r"), remessa);
-    q.setInteger(QStringLiteral("id"), operacao);
-    q.exec();
+    try {
+        Query q(tr);
+        q.setSql(QStringLiteral("update simples_operacao set so_remessa = :r, so_linha = 0 where so_sequencia = :id"));
+        q.setInteger(QStringLiteral("r"), remessa);
+        q.setInteger(QStringLiteral("id"), operacao);
+        q.exec();
+        return true;
+    } catch (const std::exception &) {
+        return false;   // the engine undid the statement alone; the import goes on
+    }
 }
 
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros)

@@ -110,19 +110,25 @@ std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha25
 // The statements below run in the import's own transaction and are committed with it.
 
 // The last line stored and the rows counted, prepared once, written with each line.
+// A counter that cannot be written never fails the line (the engine undoes just that
+// statement): it stops, and the row stops offering a continuation, which a stale count
+// would turn into lines stored twice.
 class ContadorLinhas
 {
 public:
     ContadorLinhas(Transaction &tr, int operacao);
     ~ContadorLinhas();
     void gravar(int linha, int registros);
+    bool ativo() const { return bool(m_q); }
 
 private:
+    Transaction &m_tr;
+    int m_operacao;
     std::unique_ptr<Query> m_q;
 };
 
-// The remittance the import stores into.
-void registrarRemessa(Transaction &tr, int operacao, int remessa);
+// The remittance the import stores into; false (nothing written) when it cannot be.
+bool registrarRemessa(Transaction &tr, int operacao, int remessa);
 // The interrupted run `antiga` is continued by `nova`: the old row ends "interrompida"
 // for good, the new one takes over its remittance and counters.
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros);

@@ -365,8 +365,9 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         tr.commitRetaining();
     } else {
         r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
-        if (jornal.operacao)
-            HistoricoOperacoes::registrarRemessa(tr, jornal.operacao, r.remessa);
+        // Without its counter the row must not offer a continuation.
+        if (contador && !(contador->ativo() && HistoricoOperacoes::registrarRemessa(tr, jornal.operacao, r.remessa)))
+            contador.reset();
         tr.commitRetaining();
     }
     Gravacao g(tr);
