@@ -103,14 +103,12 @@ const char *const kBruto[] = {
     "select extract(year from r.sr_dtcontabil) * 100 + extract(month from r.sr_dtcontabil) as periodo,"
     " count(distinct m.sm_codsimples) from simples_remessa r join simples_movimento m on m.sm_seqremessa = r.sr_sequencia"
     " where r.sr_dtcontabil between date '2023-01-01' and date '2024-12-31' group by 1",
-    "select periodo, sum(valor) from (select pgdas_anomesapuracao as periodo, pgdas_vrrecprinc as valor,"
-    " pgdas_codmunicipio as mun, pgdas_dtiniarq as ini, pgdas_dtfinalarq as fim, pgdas_linhas as linhas,"
-    " first_value(pgdas_dtiniarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_ini,"
-    " first_value(pgdas_dtfinalarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_fim,"
-    " first_value(pgdas_linhas) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_linhas"
-    " from simples_pgdas where pgdas_anomesapuracao between 202301 and 202412) d"
-    " where ini is not distinct from u_ini and fim is not distinct from u_fim and linhas is not distinct from u_linhas"
-    " and mun = '1234' group by periodo",
+    "select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) from simples_pgdas p"
+    " where p.pgdas_anomesapuracao between 202301 and 202412 and p.pgdas_codmunicipio = '1234'"
+    " and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"
+    " and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"
+    " and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"
+    " and q.pgdas_linhas is not distinct from p.pgdas_linhas)) group by 1",
     "select extract(year from pr_dtpedido) * 100 + extract(month from pr_dtpedido), count(*) from parcsn_registros"
     " where pr_dtpedido between date '2023-01-01' and date '2024-12-31' group by 1",
     "with ultima as (select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"

@@ -141,6 +141,13 @@ void tst_PainelArrecadacao::agregadosPorMes()
     const QVector<Confronto::Linha> abril = maioresDiferencas(db.trans(), {202404, 202404}, "1234");
     QCOMPARE(abril.size(), 1);
     QCOMPARE(abril.first().cnpj, B);
+
+    // A later file whose declaration has no line of this municipality declares zero.
+    db.exec(QString("insert into simples_pgdas (pgdas_codigo, pgdas_cnpj, pgdas_anoapuracao, pgdas_mesapuracao,"
+                    " pgdas_anomesapuracao, pgdas_vrrecprinc, pgdas_codmunicipio, pgdas_dtiniarq, pgdas_dtfinalarq,"
+                    " pgdas_linhas) values (7, '%1', 2024, 4, 202404, 55.00, '9999', '2024-07-01', '2024-07-28', 3)")
+                .arg(B));
+    QCOMPARE(consultar(db.trans(), {202404, 202404}, "1234").totais.declarado, Currency());
 }
 
 void tst_PainelArrecadacao::intervalos_data()

@@ -141,22 +141,22 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
                 m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
     }
     // Declared: as the cross-check counts it, the newest file of each company and period
-    // (the file of its largest key), whole. One pass over the range's rows: each row
-    // carries its partition's newest file, so no self-join per pair.
+    // (the file of its largest key), whole. An import's rows have consecutive keys, so a
+    // row belongs to the newest file exactly when no later key of its pair comes from
+    // another file: one indexed probe per row, no sort of the range.
     {
         Query q(tr);
-        q.add(QStringLiteral("select periodo, sum(valor) as declarado from ("));
-        q.add(QStringLiteral("  select pgdas_anomesapuracao as periodo, pgdas_vrrecprinc as valor, pgdas_codmunicipio as mun,"));
-        q.add(QStringLiteral("    pgdas_dtiniarq as ini, pgdas_dtfinalarq as fim, pgdas_linhas as linhas,"));
-        q.add(QStringLiteral("    first_value(pgdas_dtiniarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_ini,"));
-        q.add(QStringLiteral("    first_value(pgdas_dtfinalarq) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_fim,"));
-        q.add(QStringLiteral("    first_value(pgdas_linhas) over (partition by pgdas_cnpj, pgdas_anomesapuracao order by pgdas_codigo desc) as u_linhas"));
-        q.add(QStringLiteral("  from simples_pgdas"));
-        q.add(QStringLiteral("  where pgdas_anomesapuracao between :p_ini and :p_fim) d"));
-        q.add(QStringLiteral("where ini is not distinct from u_ini and fim is not distinct from u_fim"));
-        q.add(QStringLiteral("  and linhas is not distinct from u_linhas"));
-        q.add(codMunicipio.isEmpty() ? QStringLiteral("  and mun is not null") : QStringLiteral("  and mun = :p_mun"));
-        q.add(QStringLiteral("group by periodo"));
+        q.add(QStringLiteral("select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) as declarado"));
+        q.add(QStringLiteral("from simples_pgdas p"));
+        q.add(QStringLiteral("where p.pgdas_anomesapuracao between :p_ini and :p_fim"));
+        q.add(codMunicipio.isEmpty() ? QStringLiteral("and p.pgdas_codmunicipio is not null")
+                                     : QStringLiteral("and p.pgdas_codmunicipio = :p_mun"));
+        q.add(QStringLiteral("and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"));
+        q.add(QStringLiteral("  and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"));
+        q.add(QStringLiteral("  and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq"));
+        q.add(QStringLiteral("   and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"));
+        q.add(QStringLiteral("   and q.pgdas_linhas is not distinct from p.pgdas_linhas))"));
+        q.add(QStringLiteral("group by 1"));
         q.setInteger(QStringLiteral("p_ini"), intervalo.inicial);
         q.setInteger(QStringLiteral("p_fim"), intervalo.final);
         if (!codMunicipio.isEmpty())
