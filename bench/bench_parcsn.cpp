@@ -1,4 +1,4 @@
-// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono]
+// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono] [--sem-historico]
 //
 // Imports generated PARCSN files (by default of 5,000 and 20,000 companies, each with a
 // request, a consolidation, three debts and two guides) into a fresh embedded database
@@ -7,12 +7,15 @@
 // our database layer), into another fresh database. Prints lines per second of both,
 // their ratio, the growth from one size to the next and the longest pause between two
 // progress calls (what keeps a window's progress bar moving). Databases are written
-// with forced writes, as an installation's are, unless --assincrono.
+// with forced writes, as an installation's are, unless --assincrono. The import writes its
+// operations-journal row and the line counter in each line's commit, as the window and
+// simples-cli do; --sem-historico leaves the journal out, to show what it costs.
 #include "BancoBench.h"
 #include "data/core/UDM.h"
 #include "db/Query.h"
 #include "data/core/Schema.h"
 #include "parcsn/core/ImportadorParcsn.h"
+#include "data/core/HistoricoOperacoes.h"
 
 #include <firebird/Interface.h>
 
@@ -27,6 +30,7 @@
 namespace {
 
 bool g_assincrono = false;
+bool g_historico = true;
 
 QByteArray cnpj(int i)
 {
@@ -140,6 +144,8 @@ int main(int argc, char **argv)
             pasta = a[++i];
         else if (a[i] == QLatin1String("--assincrono"))
             g_assincrono = true;
+        else if (a[i] == QLatin1String("--sem-historico"))
+            g_historico = false;
         else
             tamanhos << a[i].toInt();
     }
@@ -173,10 +179,17 @@ int main(int argc, char **argv)
             const LinhasArquivo l = LinhasArquivo::carregar(arquivo);
             const CabecalhoParcsn cab = ImportadorParcsn::cabecalho(l).value();
             ImportadorParcsn::vezesProcessado(dm->Trans, cab);
+            std::unique_ptr<HistoricoOperacoes::Operacao> historico;
+            JornalParcsn jornal;
+            if (g_historico) {
+                historico = std::make_unique<HistoricoOperacoes::Operacao>(dm->BD, HistoricoOperacoes::Tipo::Parcsn, arquivo);
+                jornal.operacao = historico->id();
+            }
             entre.start();
-            const ResultadoParcsn r = ImportadorParcsn::importar(l, cab, dm->Trans, [&](int, int) {
-                pausa = qMax(pausa, entre.restart());
-            });
+            const ResultadoParcsn r = ImportadorParcsn::importar(
+                l, cab, dm->Trans, [&](int, int) { pausa = qMax(pausa, entre.restart()); }, {}, {}, -1, jornal);
+            if (historico)
+                historico->concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, {});
             importacao = t.elapsed() / 1000.0;
             if (!r.erros.isEmpty() || r.planosDePedidos != n) {
                 std::fprintf(stderr, "importação inesperada\n");

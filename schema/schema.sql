@@ -156,3 +156,29 @@ create table simples_trava (
   constraint pk_simples_trava primary key (st_nome)
 );
 insert into simples_trava (st_nome) values ('IMPORTACAO');
+
+-- The operations journal (see HistoricoOperacoes): one row per import, export, backup or
+-- restore, its start committed before the work begins. so_conexao is the attachment that
+-- runs it: a row still 'A' whose attachment is gone was interrupted. so_remessa and
+-- so_linha let an interrupted PARCSN import continue where it stopped.
+create table simples_operacao (
+  so_sequencia  integer not null,
+  so_tipo       varchar(12),
+  so_arquivo    varchar(255),
+  so_tamanho    bigint,
+  so_sha256     varchar(64),
+  so_usuario    varchar(60),
+  so_maquina    varchar(100),
+  so_inicio     timestamp,
+  so_fim        timestamp,
+  so_situacao   char(1),
+  so_registros  integer,
+  so_mensagem   varchar(1000),
+  so_conexao    bigint,
+  so_remessa    integer,
+  so_linha      integer,
+  constraint pk_simples_operacao primary key (so_sequencia)
+);
+create index idx_so_inicio on simples_operacao (so_inicio);
+create index idx_so_sha256 on simples_operacao (so_sha256);
+create generator gen_simples_operacao;

@@ -12,11 +12,13 @@
 #include "crosscheck/UConfronto.h"
 #include "data/core/Sessao.h"
 #include "data/UCadEmpresa.h"
+#include "data/UHistoricoOperacoes.h"
 #include "data/core/UDM.h"
 #include "export/UExportarFebraban.h"
 #include "parcsn/UConsultaLanctosParctos.h"
 #include "parcsn/UConsultaRemessasParcto.h"
 #include "parcsn/UImportarDadosParctos.h"
+#include "painel/UPainelArrecadacao.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "pgdas/UImportarDadosPGDAS.h"
 
@@ -53,9 +55,11 @@ void registrarJanelas(TfrmPrincipal &principal)
     });
     principal.registrarJanela("ConsultadeclaraesPGDAS1", naTransacao<TfrmConsultaDeclaracoesPGDAS>());
     principal.registrarJanela("Confrontodeclaradorecolhido1", naTransacao<TfrmConfrontoDeclaradoRecolhido>());
+    principal.registrarJanela("Paineldaarrecadao1", naTransacao<TfrmPainelArrecadacao>());
     principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", naTransacao<TfrmImportarDadosParctos>());
     principal.registrarJanela("ConsultaRemessas1", naTransacao<TfrmConsultaRemessasParcto>());
     principal.registrarJanela("ConsultaLanamentos1", naTransacao<TfrmConsultaLanctosParctos>());
+    principal.registrarJanela("Histricodeoperaes1", naTransacao<TfrmHistoricoOperacoes>());
     principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
         TfrmCopiaSeguranca janela(DM->BD, pai);
         janela.exec();

@@ -1,4 +1,5 @@
 #include "app/ULogin.h"
+#include "data/core/HistoricoOperacoes.h"
 
 #include "access/ControleAcesso.h"
 #include "common/Configuracao.h"
@@ -202,6 +203,7 @@ void TfrmLogin::ok()
         campo->selectAll();
         return;
     }
+    HistoricoOperacoes::definirUsuario(m_acesso.usuario());   // who the journal names
     if (const auto p = lerControle()) {
         finalizarLogin(*p);
         return;

@@ -1,4 +1,5 @@
 #include "backup/UCopiaSeguranca.h"
+#include "data/AvisoHistorico.h"
 #include "backup/core/CopiaSeguranca.h"
 #include "backup/ProgressoServico.h"
 #include "widgets/Dialogos.h"
@@ -98,6 +99,7 @@ void TfrmCopiaSeguranca::iniciar()
                                            .arg(QFileInfo(arquivo).fileName())))
         return;
 
+    HistoricoOperacoes::Operacao historico(m_banco, HistoricoOperacoes::Tipo::Backup, {}, avisoHistorico(this));
     m_trabalhando = true;
     BtnIniciar->setEnabled(false);
     BtnFechar->setEnabled(false);
@@ -125,6 +127,12 @@ void TfrmCopiaSeguranca::iniciar()
     BtnIniciar->setEnabled(true);
     BtnFechar->setEnabled(true);
 
+    if (recusada)
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, falha);
+    else if (!falha.isEmpty())
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, falha);
+    else
+        historico.concluir(HistoricoOperacoes::Situacao::Concluida, 0, CopiaSeguranca::mensagemCopiaConcluida(arquivo), arquivo);
     if (recusada) {
         Mensagens::erro(this, QStringLiteral("Atenção"), falha);
     } else if (!falha.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "backup/URestaurarCopia.h"
+#include "data/AvisoHistorico.h"
 #include "backup/core/CopiaSeguranca.h"
 #include "backup/ProgressoServico.h"
 #include "widgets/Dialogos.h"
@@ -94,6 +95,8 @@ void TfrmRestaurarCopia::restaurar()
         return;
     }
 
+    // Recorded in the database in use, where the journal is read.
+    HistoricoOperacoes::Operacao historico(m_emUso, HistoricoOperacoes::Tipo::Restauracao, copia, avisoHistorico(this));
     m_trabalhando = true;
     BtnRestaurar->setEnabled(false);
     BtnFechar->setEnabled(false);
@@ -122,6 +125,14 @@ void TfrmRestaurarCopia::restaurar()
     BtnRestaurar->setEnabled(true);
     BtnFechar->setEnabled(true);
 
+    if (recusada)
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, falha);
+    else if (!falha.isEmpty())
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, falha);
+    else if (!r.confere())
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, CopiaSeguranca::mensagemRestauracaoDivergente(r));
+    else
+        historico.concluir(HistoricoOperacoes::Situacao::Concluida, 0, CopiaSeguranca::mensagemRestauracaoConcluida(novo));
     if (recusada) {
         Mensagens::erro(this, QStringLiteral("Atenção"), falha);
         EdtNovoBanco->setFocus();

@@ -15,7 +15,7 @@ CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QStri
                 m_opcoes.insert(a.mid(2, eq - 2), a.mid(eq + 1));
             } else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))
                        && a != QLatin1String("--admin") && a != QLatin1String("--sobrescrever")
-                       && a != QLatin1String("--sim")) {
+                       && a != QLatin1String("--sim") && a != QLatin1String("--continuar")) {
                 m_opcoes.insert(a.mid(2), args[++i]);
             } else {
                 m_opcoes.insert(a.mid(2), QString());
@@ -89,7 +89,7 @@ const QList<ComandoCli> &comandosCli()
          QStringLiteral("importar-pgdas ARQUIVO     importa um arquivo de declarações PGDAS"),
          cmdImportarPgdas},
         {QStringLiteral("importar-parcsn"),
-         QStringLiteral("importar-parcsn ARQUIVO [--sim]\n                             importa um arquivo PARCSN; --sim confirma um período já processado"),
+         QStringLiteral("importar-parcsn ARQUIVO [--sim] [--continuar]\n                             importa um arquivo PARCSN; --sim confirma um período já processado;\n                             --continuar retoma uma importação interrompida do mesmo arquivo"),
          cmdImportarParcsn},
         {QStringLiteral("exportar-febraban"),
          QStringLiteral("exportar-febraban --data DD/MM/AAAA --banco NNN --saida ARQUIVO [--sobrescrever]\n                             gera o arquivo Febraban da data contábil"),
@@ -109,6 +109,12 @@ const QList<ComandoCli> &comandosCli()
         {QStringLiteral("confronto"),
          QStringLiteral("confronto --de MM/AAAA --ate MM/AAAA [--cnpj N] [--pdf ARQ] [--planilha ARQ.xlsx]\n                             declarado no PGDAS × recolhido, por empresa e período"),
          cmdConfronto, true},
+        {QStringLiteral("painel"),
+         QStringLiteral("painel [--de MM/AAAA] [--ate MM/AAAA] [--pdf ARQUIVO] [--png PASTA]\n                             painel da arrecadação: recolhido e declarado por mês (padrão: últimos 24 meses)"),
+         cmdPainel, true},
+        {QStringLiteral("historico"),
+         QStringLiteral("historico [--de DD/MM/AAAA] [--ate DD/MM/AAAA] [--tipo T] [--usuario U]\n                             histórico de operações (T: RETORNO, PGDAS, PARCSN, FEBRABAN, BACKUP, RESTAURACAO)"),
+         cmdHistorico},
     };
     return comandos;
 }

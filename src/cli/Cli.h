@@ -45,7 +45,7 @@ struct ComandoCli
     QString nome;
     QString uso;       // one line for --help
     std::function<int(CliContexto &)> executar;
-    bool desenha = false;   // paints a report: needs fonts, so a GUI application
+    bool desenha = false;   // paints a report or a chart: needs fonts and a widget application
 };
 
 // True when the command line's command paints (the program then starts with fonts).
@@ -71,3 +71,5 @@ int cmdBackup(CliContexto &c);
 int cmdRestaurar(CliContexto &c);
 int cmdConfronto(CliContexto &c);
 int cmdImportarParcsn(CliContexto &c);
+int cmdPainel(CliContexto &c);
+int cmdHistorico(CliContexto &c);

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "common/Configuracao.h"
 #include "backup/core/CopiaSeguranca.h"
+#include "data/core/HistoricoOperacoes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +21,19 @@ int cmdBackup(CliContexto &c)
     // Opening it first gives the usual connection error for a wrong name.
     TDM &dm = c.banco();
     const Servicos::Alvo banco{dm.BD.databaseName(), dm.BD.user(), dm.BD.password()};
+    HistoricoOperacoes::Operacao historico(dm.BD, HistoricoOperacoes::Tipo::Backup, {},
+                                           [&c](const QString &m) { c.erro(m); });
     try {
         CopiaSeguranca::copiar(banco, saida, nullptr);
     } catch (const CopiaSeguranca::Recusa &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, e.mensagem());
         c.erro(e.mensagem());
         return 1;
     } catch (const CopiaSeguranca::Falha &e) {
         c.erro(QStringLiteral("Não foi possível gravar a cópia de segurança.\r") + e.mensagem());
         return 1;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, 0, CopiaSeguranca::mensagemCopiaConcluida(saida), saida);
     c.mensagem(CopiaSeguranca::mensagemCopiaConcluida(saida));
     return 0;
 }
@@ -46,14 +51,29 @@ int cmdRestaurar(CliContexto &c)
     const Configuracao::Banco banco = Configuracao::lerBanco(c.pastaExecutavel, false);
     const QString emUso = informado ? c.opcao(QStringLiteral("db")) : banco.simples;
     const Servicos::Alvo novo{destino, banco.usuario, banco.senha};
+    // The journal row goes to the database in use; one that cannot be opened only loses it.
+    const auto aviso = [&c](const QString &m) { c.erro(m); };
+    std::unique_ptr<HistoricoOperacoes::Operacao> historico;
+    try {
+        historico = std::make_unique<HistoricoOperacoes::Operacao>(
+            c.banco().BD, HistoricoOperacoes::Tipo::Restauracao, args.first(), aviso);
+    } catch (const std::exception &e) {
+        aviso(HistoricoOperacoes::mensagemFalha(QString::fromUtf8(e.what())));
+    }
+    const auto concluir = [&](HistoricoOperacoes::Situacao s, const QString &m) {
+        if (historico)
+            historico->concluir(s, 0, m);
+    };
     try {
         const CopiaSeguranca::Restauracao r =
             CopiaSeguranca::restaurar(args.first(), novo, emUso, nullptr);
         if (!r.confere()) {
+            concluir(HistoricoOperacoes::Situacao::Falhou, CopiaSeguranca::mensagemRestauracaoDivergente(r));
             c.erro(CopiaSeguranca::mensagemRestauracaoDivergente(r));
             return 1;
         }
     } catch (const CopiaSeguranca::Recusa &e) {
+        concluir(HistoricoOperacoes::Situacao::Recusada, e.mensagem());
         c.erro(e.mensagem());
         return 1;
     } catch (const CopiaSeguranca::Falha &e) {
@@ -61,6 +81,7 @@ int cmdRestaurar(CliContexto &c)
                + e.mensagem());
         return 1;
     }
+    concluir(HistoricoOperacoes::Situacao::Concluida, CopiaSeguranca::mensagemRestauracaoConcluida(destino));
     c.mensagem(CopiaSeguranca::mensagemRestauracaoConcluida(destino));
     return 0;
 }

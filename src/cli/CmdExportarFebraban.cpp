@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "data/core/HistoricoOperacoes.h"
 #include "common/U_Funcoes.h"
 #include "data/core/ParametrosMunicipio.h"
 #include "export/core/ExportadorFebraban.h"
@@ -84,10 +85,15 @@ int cmdExportarFebraban(CliContexto &c)
         // The old file stays until the new one is complete and takes its place.
     }
 
+    HistoricoOperacoes::Operacao historico(dm.BD, HistoricoOperacoes::Tipo::Febraban, {},
+                                           [&c](const QString &m) { c.erro(m); });
     try {
         const ResultadoExportacaoFebraban r = exportador.gravar(saida, dados);
+        historico.concluir(HistoricoOperacoes::Situacao::Concluida, int(r.registros),
+                           ExportadorFebraban::mensagemSucesso(r), saida);
         c.mensagem(ExportadorFebraban::mensagemSucesso(r));
     } catch (const ErroExportacao &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.mensagem()));
         c.erro(ExportadorFebraban::mensagemErro(e.mensagem()));
         return 1;
     }

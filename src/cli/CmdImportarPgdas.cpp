@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "common/ErroArquivo.h"
 #include "common/TextoErro.h"
+#include "data/core/HistoricoOperacoes.h"
 #include "data/core/ParametrosMunicipio.h"
 #include "data/core/TravaImportacao.h"
 #include "pgdas/core/ImportadorPgdas.h"
@@ -34,6 +35,8 @@ int cmdImportarPgdas(CliContexto &c)
         return 1;
     }
     const QString municipio = parametros->codMunicipio;
+    HistoricoOperacoes::Operacao historico(dm.BD, HistoricoOperacoes::Tipo::Pgdas, args.first(),
+                                           [&c](const QString &m) { c.erro(m); });
     bool avisou = false;
     try {
         const ResultadoPgdas r = ImportadorPgdas::importar(linhas, municipio, dm.Trans, {}, [&] {
@@ -42,11 +45,15 @@ int cmdImportarPgdas(CliContexto &c)
             avisou = true;
         });
         if (r.duplicado) {
+            historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosPgdas::JaProcessado);
             c.erro(TextosPgdas::JaProcessado);
             return 1;
         }
+        historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.gravados,
+                           ImportadorPgdas::mensagemSucesso(r.gravados));
         c.mensagem(ImportadorPgdas::mensagemSucesso(r.gravados));
     } catch (const ErroLinhaPgdas &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, e.texto());
         c.erro(e.texto());
         return 1;
     }

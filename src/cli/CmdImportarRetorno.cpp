@@ -4,6 +4,7 @@
 #include "common/ErroArquivo.h"
 #include "common/U_Funcoes.h"
 #include "data/core/TravaImportacao.h"
+#include "data/core/HistoricoOperacoes.h"
 
 // Imports a return file as the import window does, without the questions.
 int cmdImportarRetorno(CliContexto &c)
@@ -41,6 +42,8 @@ int cmdImportarRetorno(CliContexto &c)
     }
 
     TDM &dm = c.banco();
+    HistoricoOperacoes::Operacao historico(dm.BD, HistoricoOperacoes::Tipo::Retorno, args.first(),
+                                           [&c](const QString &m) { c.erro(m); });
     bool avisou = false;
     const ResultadoRetorno r = ImportadorRetorno::importar(linhas, dataContabil, dm.Trans, {}, [&] {
         if (!avisou)
@@ -48,9 +51,11 @@ int cmdImportarRetorno(CliContexto &c)
         avisou = true;
     });
     if (r.duplicado) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosRetorno::JaImportado);
         c.erro(TextosRetorno::JaImportado);
         return 1;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, ImportadorRetorno::mensagemSucesso(r));
     c.mensagem(ImportadorRetorno::mensagemSucesso(r));
     return 0;
 }

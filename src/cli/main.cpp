@@ -5,21 +5,22 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
     calarAvisosDoQt();
-    // A report needs the font database; it never shows a window, so no display either.
+    // A report needs the font database and a chart a widget application; neither shows a
+    // window, so no display either.
     QStringList brutos;
     for (int i = 1; i < argc; ++i)
         brutos << QString::fromLocal8Bit(argv[i]);
     std::unique_ptr<QCoreApplication> aplicacao;
     if (comandoDesenha(brutos)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        aplicacao = std::make_unique<QGuiApplication>(argc, argv);
+        aplicacao = std::make_unique<QApplication>(argc, argv);
     } else {
         aplicacao = std::make_unique<QCoreApplication>(argc, argv);
     }

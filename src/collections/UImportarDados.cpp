@@ -1,4 +1,6 @@
 #include "collections/UImportarDados.h"
+#include "common/TextoErro.h"
+#include "data/AvisoHistorico.h"
 #include "data/core/TravaImportacao.h"
 
 #include "data/core/Sessao.h"
@@ -237,6 +239,8 @@ void TfrmImportarDados::processar()
     }
 
     m_processando = true;
+    HistoricoOperacoes::Operacao historico(DM->BD, HistoricoOperacoes::Tipo::Retorno, m_linhas.caminho(),
+                                           avisoHistorico(this));
     ResultadoRetorno r;
     try {
         r = ImportadorRetorno::importar(
@@ -255,6 +259,7 @@ void TfrmImportarDados::processar()
                 QCoreApplication::processEvents();
             });
     } catch (...) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(std::current_exception()));
         // Nothing was imported: the bar must not show a part done.
         ProgressBar1->zerar();
         encerrarProcessamento();
@@ -263,11 +268,13 @@ void TfrmImportarDados::processar()
     encerrarProcessamento();
 
     if (r.duplicado) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosRetorno::JaImportado);
         Mensagens::erro(this, Atencao, TextosRetorno::JaImportado);
         ProgressBar1->zerar();
         LblEdtArquivoRetorno->setFocus();
         return;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, ImportadorRetorno::mensagemSucesso(r));
     ProgressBar1->terminar();
     Mensagens::informacao(this, ImportadorRetorno::mensagemSucesso(r));
 }

@@ -8,6 +8,7 @@
 #include "common/U_Funcoes.h"
 #include "widgets/WaitCursor.h"
 #include "export/core/ExportadorFebraban.h"
+#include "data/AvisoHistorico.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DigitsEdit.h"
 #include "widgets/KitJanela.h"
@@ -216,6 +217,7 @@ void TfrmExportarFebraban::executarExportacao()
         // The old file stays until the new one is complete and takes its place.
     }
 
+    HistoricoOperacoes::Operacao historico(DM->BD, HistoricoOperacoes::Tipo::Febraban, {}, avisoHistorico(this));
     ResultadoExportacaoFebraban resultado;
     try {
         WaitCursor espera;
@@ -223,9 +225,12 @@ void TfrmExportarFebraban::executarExportacao()
         LimiteTela tela(QEventLoop::AllEvents);
         resultado = exportador.gravar(arquivo, dados, [&tela](int64_t) { tela.talvez(); });
     } catch (const ErroExportacao &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.mensagem()));
         Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
         return;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, int(resultado.registros),
+                       ExportadorFebraban::mensagemSucesso(resultado), arquivo);
     Mensagens::informacao(this, ExportadorFebraban::mensagemSucesso(resultado));
     DtEdtDataContabil->setFocus();
 }

@@ -2,11 +2,14 @@
 
 #include "common/Clock.h"
 #include "common/ConversionError.h"
+#include "common/TextoErro.h"
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
 #include "widgets/WaitCursor.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/ImportadorParcsn.h"
+#include "parcsn/core/RetomadaParcsn.h"
+#include "data/AvisoHistorico.h"
 #include "widgets/KitJanela.h"
 #include "widgets/StatusBarPanels.h"
 #include "widgets/StatusProgress.h"
@@ -149,11 +152,26 @@ void TfrmImportarDadosParctos::processar()
     if (!cab)
         return;   // no second line: nothing to do
 
+    // A run of this same file that was cut off: offer to continue it first. The journal
+    // only helps: failing to read it leaves the import as it always was.
+    std::optional<JornalParcsn> jornal;
+    try {
+        jornal = RetomadaParcsn::interrompida(m_tr, HistoricoOperacoes::descrever(caminho).sha256);
+    } catch (const std::exception &e) {
+        avisoHistorico(this)(HistoricoOperacoes::mensagemFalha(textoDoErro(e)));
+    }
+    if (jornal && Mensagens::confirmar(this, RetomadaParcsn::pergunta(jornal->ultimaLinha))) {
+        if (importar(linhas, *cab, -1, *jornal))
+            Mensagens::erro(this, QStringLiteral("Atenção"),
+                            QStringLiteral("A importação interrompida já foi continuada em outra estação."));
+        return;
+    }
+
     int vezes = ImportadorParcsn::vezesProcessado(m_tr, *cab);
     if (!confirmarProcessamento(vezes))
         return;
     // The same period may have gone in while this import waited its turn: ask again.
-    while (const std::optional<int> outra = importar(linhas, *cab, vezes)) {
+    while (const std::optional<int> outra = importar(linhas, *cab, vezes, JornalParcsn{})) {
         vezes = *outra;
         if (!confirmarProcessamento(vezes))
             return;
@@ -171,7 +189,7 @@ bool TfrmImportarDadosParctos::confirmarProcessamento(int vezes)
 }
 
 std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab,
-                                                      int vezes)
+                                                      int vezes, const JornalParcsn &jornal)
 {
     m_processando = true;
     StatusBar1->setTexto(0, QStringLiteral("Início: ") + horaLonga());
@@ -186,30 +204,45 @@ std::optional<int> TfrmImportarDadosParctos::importar(const LinhasArquivo &linha
         QCoreApplication::processEvents();
         m_processando = false;
     });
-    const ResultadoParcsn r = ImportadorParcsn::importar(
-        linhas, cab, m_tr,
-        [this](int i, int n) {
-            if (i == 0) {
-                StatusBar1->clearMessage();
-                ProgressBar1->iniciar(n);
-            } else {
-                ProgressBar1->avancar(i);
-            }
-        },
-        [this](const ErroLinhaParcsn &e) {
-            Mensagens::erro(this, QStringLiteral("Erro na importação"),
-                            TextosParcsn::erroNaLinha(e.mensagem, e.linha));
-        },
-        [this] {
-            // Another import holds the database: say so while waiting for it.
-            StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
-            QCoreApplication::processEvents();
-        },
-        vezes);
+    HistoricoOperacoes::Operacao historico(m_tr.database(), HistoricoOperacoes::Tipo::Parcsn, linhas.caminho(),
+                                           avisoHistorico(this));
+    JornalParcsn comJornal = jornal;
+    comJornal.operacao = historico.id();
+    ResultadoParcsn r;
+    try {
+        r = ImportadorParcsn::importar(
+            linhas, cab, m_tr,
+            [this](int i, int n) {
+                if (i == 0) {
+                    StatusBar1->clearMessage();
+                    ProgressBar1->iniciar(n);
+                } else {
+                    ProgressBar1->avancar(i);
+                }
+            },
+            [this](const ErroLinhaParcsn &e) {
+                Mensagens::erro(this, QStringLiteral("Erro na importação"),
+                                TextosParcsn::erroNaLinha(e.mensagem, e.linha));
+            },
+            [this] {
+                // Another import holds the database: say so while waiting for it.
+                StatusBar1->showMessage(TravaImportacao::MensagemAguardando);
+                QCoreApplication::processEvents();
+            },
+            vezes, comJornal);
+    } catch (const std::exception &e) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(e));
+        throw;
+    }
     if (r.processadoEntretanto) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosParcsn::jaProcessado(r.vezes));
         StatusBar1->setTexto(0, QString());
         return r.vezes;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.registros,
+                       TextosParcsn::sucesso(r.planosDePedidos)
+                           + (r.erros.isEmpty() ? QString()
+                                                : QStringLiteral(" (%1 linha(s) com erro)").arg(r.erros.size())));
     StatusBar1->setTexto(1, QStringLiteral("Fim: ") + horaLonga());
     Mensagens::informacao(this, TextosParcsn::sucesso(r.planosDePedidos), QStringLiteral("Sucesso"));
     JvCbEdtArquivo->setFocus();

@@ -6,6 +6,7 @@
 
 class LinhasArquivo;
 struct CabecalhoParcsn;
+struct JornalParcsn;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +35,8 @@ private:
     void localizarArquivo();
     bool confirmarProcessamento(int vezes);
     // The period's new count when it was processed again meanwhile (nothing stored).
-    std::optional<int> importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, int vezes);
+    std::optional<int> importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, int vezes,
+                                const JornalParcsn &jornal);
 
     Transaction &m_tr;
     QLabel *LblArquivo = nullptr;

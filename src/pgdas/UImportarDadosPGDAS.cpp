@@ -1,5 +1,7 @@
 #include "pgdas/UImportarDadosPGDAS.h"
 #include "common/ErroArquivo.h"
+#include "common/TextoErro.h"
+#include "data/AvisoHistorico.h"
 
 #include "widgets/Dialogos.h"
 #include "widgets/Mensagens.h"
@@ -185,6 +187,8 @@ void TfrmImportarDadosPGDAS::processar()
         return;
 
     m_processando = true;
+    HistoricoOperacoes::Operacao historico(m_tr.database(), HistoricoOperacoes::Tipo::Pgdas, m_linhas.caminho(),
+                                           avisoHistorico(this));
     ResultadoPgdas r;
     try {
         WaitCursor espera;
@@ -204,6 +208,7 @@ void TfrmImportarDadosPGDAS::processar()
                 QCoreApplication::processEvents();
             });
     } catch (...) {
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, textoDoErro(std::current_exception()));
         // Nothing of the file stayed; it can be processed again once corrected.
         ProgressBar1->zerar();
         StatusBar1->clearMessage();
@@ -216,10 +221,12 @@ void TfrmImportarDadosPGDAS::processar()
     m_processando = false;
 
     if (r.duplicado) {
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, TextosPgdas::JaProcessado);
         Mensagens::informacao(this, TextosPgdas::JaProcessado);
         semArquivo();
         return;
     }
+    historico.concluir(HistoricoOperacoes::Situacao::Concluida, r.gravados, ImportadorPgdas::mensagemSucesso(r.gravados));
     ProgressBar1->terminar();
     Mensagens::informacao(this, ImportadorPgdas::mensagemSucesso(r.gravados));
     semArquivo();

@@ -81,3 +81,13 @@ Banda &Banda::retangulo(const QRectF &area, const QColor &cor)
     m_elementos.append(e);
     return *this;
 }
+
+Banda &Banda::desenho(const QRectF &area, std::function<void(QPainter &, const QRectF &)> desenhar)
+{
+    ElementoRelatorio e;
+    e.tipo = ElementoRelatorio::Tipo::Desenho;
+    e.area = area;
+    e.desenho = std::move(desenhar);
+    m_elementos.append(e);
+    return *this;
+}

@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <functional>
+
+class QPainter;
 
 // Positions and sizes are report units: 1/96 inch, the pixels of a 96 dpi screen.
 // Layouts given in millimetres convert with mm().
@@ -14,7 +17,7 @@ constexpr qreal mm(qreal milimetros) { return milimetros * 96.0 / 25.4; }
 // One thing printed in a band, positioned within the band.
 struct ElementoRelatorio
 {
-    enum class Tipo { Texto, Linha, Imagem, Retangulo };
+    enum class Tipo { Texto, Linha, Imagem, Retangulo, Desenho };
     // Texts filled in when the page is painted.
     enum class Variavel { Nenhuma, NumeroPagina, TotalPaginas };
 
@@ -29,6 +32,8 @@ struct ElementoRelatorio
     QColor cor = Qt::black;         // text, rule or filled box
     qreal espessura = 1;            // rule
     bool caber = false;             // text: a smaller font where the box is too narrow
+    // A drawing: paints itself into its box, in report units (a chart stays vector in a PDF).
+    std::function<void(QPainter &, const QRectF &)> desenho;
 };
 
 // The font an element prints its text in: its own, or for one that must fit its box
@@ -72,6 +77,8 @@ public:
     // An image scaled into the box; a null image prints nothing.
     Banda &imagem(const QRectF &area, const QImage &imagem, bool manterProporcao = false);
     Banda &retangulo(const QRectF &area, const QColor &cor);
+    // Whatever `desenhar` paints into the box (a chart, from a layer that has them).
+    Banda &desenho(const QRectF &area, std::function<void(QPainter &, const QRectF &)> desenhar);
 
     const QVector<ElementoRelatorio> &elementos() const { return m_elementos; }
 

@@ -43,6 +43,14 @@ void pintarBanda(QPainter &p, const Banda &b, qreal largura, const std::function
         case ElementoRelatorio::Tipo::Retangulo:
             p.fillRect(e.area, e.cor);
             break;
+        case ElementoRelatorio::Tipo::Desenho:
+            if (e.desenho) {
+                p.save();
+                p.setClipRect(e.area);
+                e.desenho(p, e.area);
+                p.restore();
+            }
+            break;
         }
     }
 }

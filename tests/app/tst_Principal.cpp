@@ -120,10 +120,12 @@ void tst_Principal::entradasDoMenu_data()
     linha("Relatrios1", "&Relatórios", "", "", "MainMenu1");
     linha("ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", "Relatrios1");
     linha("Confrontodeclaradorecolhido1", "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", "Relatrios1");
+    linha("Paineldaarrecadao1", "&Painel da arrecadação", "Recolhido e declarado por mês, em gráficos", "", "Relatrios1");
     linha("Utilitrios1", "&Utilitários", "", "", "MainMenu1");
     linha("Calculadora1", "&Calculadora", "Executar calculadora", "", "Utilitrios1");
     linha("Cpiadesegurana1", "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", "Utilitrios1");
     linha("Restaurarcpia1", "&Restaurar cópia...", "Restaurar uma cópia de segurança em um novo banco de dados", "", "Utilitrios1");
+    linha("Histricodeoperaes1", "&Histórico de operações", "Quem importou, exportou, copiou ou restaurou, quando e com qual arquivo", "", "Utilitrios1");
     linha("Configuraes1", "&Configurações", "", "", "MainMenu1");
     linha("Controle1", "&Parâmetros do sistema", "Parâmetros do sistema", "", "Configuraes1");
     linha("Usuriosdosistema1", "Usuários do sistema", "", "", "Configuraes1");
@@ -170,8 +172,8 @@ void tst_Principal::ordemDosMenus_data()
         << QStringList{"ImportardadosPGDAS1", "N5", "ConsultadeclaraesPGDAS1"};
     QTest::newRow("PARCSNParcelamentos1") << "PARCSNParcelamentos1"
         << QStringList{"ImportarDadosdeArquivosPARCSN1", "N7", "ConsultaRemessas1", "ConsultaLanamentos1"};
-    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1", "Confrontodeclaradorecolhido1"};
-    QTest::newRow("Utilitrios1") << "Utilitrios1" << QStringList{"Calculadora1", "N20", "Cpiadesegurana1", "Restaurarcpia1"};
+    QTest::newRow("Relatrios1") << "Relatrios1" << QStringList{"ResumodeMovimento1", "Confrontodeclaradorecolhido1", "Paineldaarrecadao1"};
+    QTest::newRow("Utilitrios1") << "Utilitrios1" << QStringList{"Calculadora1", "N20", "Cpiadesegurana1", "Restaurarcpia1", "N21", "Histricodeoperaes1"};
     QTest::newRow("Configuraes1") << "Configuraes1" << QStringList{"Controle1", "N3", "Usuriosdosistema1"};
     QTest::newRow("Ajuda1") << "Ajuda1" << QStringList{"Sobre1"};
 }

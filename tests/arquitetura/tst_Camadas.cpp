@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("núcleo") << "pgdas/core/PgdasParser.h" << "nucleos";
         QTest::newRow("janela") << "pgdas/UImportarDadosPGDAS.h" << "janelas";
         QTest::newRow("kit") << "widgets/KitJanela.h" << "kit";
+        QTest::newRow("núcleo do painel") << "painel/core/PainelArrecadacao.h" << "nucleos";
+        QTest::newRow("janela do painel") << "painel/UPainelArrecadacao.h" << "janelas";
     }
     void camadaDasPastas()
     {

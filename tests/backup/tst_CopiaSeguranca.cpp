@@ -33,8 +33,11 @@ QHash<QString, qint64> linhasPorTabela(Database &db)
 {
     Transaction tr(db);
     Query tabelas(tr);
+    // The operations journal records the backups and restores themselves, so it is the
+    // one table whose rows they add.
     tabelas.setSql("select trim(rdb$relation_name) from rdb$relations"
-                   " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null");
+                   " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"
+                   " and rdb$relation_name <> 'SIMPLES_OPERACAO'");
     QHash<QString, qint64> n;
     for (tabelas.open(); !tabelas.eof(); tabelas.next()) {
         const QString nome = tabelas.field(0).asString();

@@ -1,5 +1,7 @@
 // simples-cli for the kill-point tests: the same program, and at the point named by
-// SIMPLES_PONTO_MORTE it kills itself as a power cut or kill -9 would.
+// SIMPLES_PONTO_MORTE it kills itself as a power cut or kill -9 would; with
+// SIMPLES_PONTO_PASSAGEM=N, at the N-th time it passes there (a point inside a loop).
+
 #include "cli/AvisosQt.h"
 #include "cli/Cli.h"
 #include "common/PontosDeTeste.h"
@@ -15,7 +17,9 @@ namespace {
 void talvezMorrer(const char *ponto)
 {
     static const QByteArray alvo = qgetenv("SIMPLES_PONTO_MORTE");
-    if (alvo == ponto)
+    static const int passagem = qMax(1, qEnvironmentVariableIntValue("SIMPLES_PONTO_PASSAGEM"));
+    static int vezes = 0;
+    if (alvo == ponto && ++vezes == passagem)
         std::raise(SIGKILL);
 }
 

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "data/core/EstatisticasIndices.h"
+#include "data/core/HistoricoOperacoes.h"
 #include "data/core/TravaImportacao.h"
 #include "data/core/ValoresDoArquivo.h"
 #include "parcsn/core/CamposParcsn.h"
@@ -281,8 +282,39 @@ int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &n
     q.setTime(QStringLiteral("PR_HRCADASTRO"), agora.time());
     q.setText(QStringLiteral("PR_NOMEARQUIVO"), nomeArquivo.left(100));
     q.exec();
-    tr.commitRetaining();
     return chave;
+}
+
+// Where an interrupted run left its remittance: the newest plan row is the plan the next
+// lines hang on, as it was when the run stopped.
+struct Continuacao
+{
+    std::optional<int> plano;
+    QString cnpjDoPlano;
+    int nroParcDoPlano = 0;
+    int pedidos = 0;
+};
+
+Continuacao continuacao(Transaction &tr, int remessa)
+{
+    Continuacao c;
+    Query q(tr);
+    q.add(QStringLiteral("select first 1 pr_sequencia, pr_cnpj, pr_nroparc from parcsn_registros"));
+    q.add(QStringLiteral(" where pr_seqremessa = :r order by pr_sequencia desc"));
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.open();
+    if (!q.eof()) {
+        c.plano = int(q.asInteger(QStringLiteral("pr_sequencia")));
+        c.cnpjDoPlano = q.asString(QStringLiteral("pr_cnpj"));
+        c.nroParcDoPlano = int(q.asInteger(QStringLiteral("pr_nroparc")));
+    }
+    q.close();
+    Query n(tr);
+    n.add(QStringLiteral("select count(*) as n from parcsn_registros where pr_seqremessa = :r and pr_dtpedido is not null"));
+    n.setInteger(QStringLiteral("r"), remessa);
+    n.open();
+    c.pedidos = int(n.asInteger(QStringLiteral("n")));
+    return c;
 }
 
 }
@@ -325,12 +357,20 @@ int vezesProcessado(Transaction &tr, const CabecalhoParcsn &cab)
 
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
                          const Progresso &progresso, const FalhaLinha &falha,
-                         const std::function<void()> &aguardando, int vezesVistas)
+                         const std::function<void()> &aguardando, int vezesVistas,
+                         const JornalParcsn &jornal)
 {
     // Held to the end, over every line's commit: the lock has a transaction of its own.
     const TravaImportacao trava(tr, aguardando);
     ResultadoParcsn r;
-    if (vezesVistas >= 0) {
+    if (jornal.interrompida) {
+        const auto ainda = HistoricoOperacoes::parcsnInterrompida(tr, jornal.sha256);
+        if (!ainda || ainda->id != jornal.interrompida) {
+            r.processadoEntretanto = true;
+            r.vezes = vezesProcessado(tr, cab);
+            return r;
+        }
+    } else if (vezesVistas >= 0) {
         r.vezes = vezesProcessado(tr, cab);
         if (r.vezes != vezesVistas) {
             r.processadoEntretanto = true;
@@ -342,19 +382,51 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     if (progresso)
         progresso(0, total);
 
-    r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
-    Gravacao g(tr);
+    // The journal's counter is written with the line it counts, so after a cut it names
+    // exactly the last line whose rows are in.
+    std::unique_ptr<HistoricoOperacoes::ContadorLinhas> contador;
+    int registros = jornal.interrompida ? jornal.registros : 0;
+    if (jornal.operacao)
+        contador = std::make_unique<HistoricoOperacoes::ContadorLinhas>(tr, jornal.operacao);
+    const auto confirmar = [&](int linha) {
+        ++registros;
+        if (contador)
+            contador->gravar(linha, registros);
+        tr.commitRetaining();
+        PontosDeTeste::passar("parcsn-linha-gravada");
+    };
 
     QString tipoAnterior;
     QString cnpjAnterior;
     std::optional<int> plano;      // K
     QString cnpjDoPlano;           // whose plan K is
     int nroParcDoPlano = 0;        // the number of the request that made K
+    const int jaGravadas = jornal.interrompida ? jornal.ultimaLinha : 0;
+    if (jornal.interrompida) {
+        r.remessa = jornal.remessa;
+        const Continuacao c = continuacao(tr, r.remessa);
+        plano = c.plano;
+        cnpjDoPlano = c.cnpjDoPlano;
+        nroParcDoPlano = c.nroParcDoPlano;
+        r.planosDePedidos = c.pedidos;
+        HistoricoOperacoes::continuar(tr, jornal.interrompida, jornal.operacao, r.remessa, jaGravadas, registros);
+        tr.commitRetaining();
+    } else {
+        r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
+        // Without its counter the row must not offer a continuation.
+        if (contador && !(contador->ativo() && HistoricoOperacoes::registrarRemessa(tr, jornal.operacao, r.remessa)))
+            contador.reset();
+        tr.commitRetaining();
+    }
+    Gravacao g(tr);
 
     // Read ahead: line i is interpreted only when a line follows it.
     int gravadas = 0;
     for (int i = 0; i + 1 < total; ++i) {
         const int numero = i + 1;
+        // Lines stored before the cut are read again only for what they leave behind
+        // (the line before, the requests counted); nothing of theirs is written twice.
+        const bool refazer = numero <= jaGravadas;
         try {
             const QStringList campos = dividir(linhas.bytes(i));
             if (campos.isEmpty())
@@ -362,7 +434,10 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             if (tipoConhecido(campos)) {
                 const QString &cnpj = campo(campos, 2);
                 ValoresDoArquivo::conferirCnpj(cnpj);
-                if (g.registrada(cnpj)) {
+                if (refazer) {
+                    if (g.registrada(cnpj) && RegistroParcsn::converter(campos).tipo == u'1')
+                        ++r.novosParc;
+                } else if (g.registrada(cnpj)) {
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
                     std::optional<int> novo;   // a plan row created by this line
@@ -388,7 +463,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                         break;
                     }
                     PontosDeTeste::passar("parcsn-gravando");
-                    tr.commitRetaining();
+                    confirmar(numero);
                     ++gravadas;
                     if (reg.tipo == u'1')
                         ++r.planosDePedidos;
@@ -404,14 +479,16 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         } catch (const ConversionError &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
             tr.rollbackRetaining();
-            falhaDaLinha(r, falha, numero, e.message());
+            if (!refazer)   // said when the line was first read
+                falhaDaLinha(r, falha, numero, e.message());
         } catch (const FbError &e) {
             desfazer(tr);
             if (!ValoresDoArquivo::recusaDosValores(e)) {
                 registrarNovos(tr, r);
                 throw ImportacaoParcsnInterrompida(TextosParcsn::interrompida(e.message(), numero, gravadas));
             }
-            falhaDaLinha(r, falha, numero, e.message());
+            if (!refazer)
+                falhaDaLinha(r, falha, numero, e.message());
         } catch (...) {
             // A fault of the program: no further line is stored, and it is not the line's.
             desfazer(tr);
@@ -429,6 +506,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     tr.commitRetaining();
     EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("PARCSN_REMESSA"), QStringLiteral("PARCSN_REGISTROS"),
                                                     QStringLiteral("PARCSN_DEBITOS"), QStringLiteral("PARCSN_PAGAMENTOS")});
+    r.registros = registros;
     return r;
 }
 

@@ -86,6 +86,19 @@ struct ResultadoParcsn
     // The period was processed again while this import waited its turn: nothing stored.
     bool processadoEntretanto = false;
     int vezes = 0;               // the period's remittances, then
+    int registros = 0;           // lines stored (a continued run's before it included)
+};
+
+// The operations journal's part in an import: the row whose line counter rides in each
+// stored line's commit, and an interrupted run to continue (same file, same remittance).
+struct JornalParcsn
+{
+    int operacao = 0;          // 0: no journal row
+    int interrompida = 0;      // the interrupted run's row; 0: a new import
+    int remessa = 0;           // its remittance
+    int ultimaLinha = 0;       // K: lines 1..K are already stored
+    int registros = 0;         // the rows it counted
+    QString sha256;            // the file's, to check the run is still the one to continue
 };
 
 // Imports a PARCSN file line by line, each stored line committed on its own (the
@@ -115,8 +128,12 @@ using FalhaLinha = std::function<void(const ErroLinhaParcsn &erro)>;
 // second, ErroTrava after the longest wait) and holds it to the end. vezesVistas is the
 // count of vezesProcessado the user agreed to (-1: any); when another import of the
 // period ended meanwhile, nothing is stored and the result carries the new count.
+// With jornal.interrompida it continues that run from line K + 1 into its remittance and
+// ends as the whole run would have; when another run continued it meanwhile, nothing is
+// stored and processadoEntretanto is set.
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
                          const Progresso &progresso = {}, const FalhaLinha &falha = {},
-                         const std::function<void()> &aguardando = {}, int vezesVistas = -1);
+                         const std::function<void()> &aguardando = {}, int vezesVistas = -1,
+                         const JornalParcsn &jornal = {});
 
 }

@@ -1,0 +1,411 @@
+#include "data/core/HistoricoOperacoes.h"
+#include "common/Clock.h"
+#include "db/DataSetModel.h"
+#include "db/Database.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace HistoricoOperacoes {
+
+namespace {
+
+QString g_usuario;
+
+const char *const kCodigos[] = {"RETORNO", "PGDAS", "PARCSN", "FEBRABAN", "BACKUP", "RESTAURACAO"};
+const char kSituacoes[] = {'A', 'C', 'R', 'F', 'I'};
+
+Situacao situacaoDoCodigo(const QString &c)
+{
+    for (int i = 0; i < 5; ++i)
+        if (c == QLatin1Char(kSituacoes[i]))
+            return Situacao(i);
+    return Situacao::EmAndamento;
+}
+
+QString codigoSituacao(Situacao s)
+{
+    return QString(QLatin1Char(kSituacoes[int(s)]));
+}
+
+bool existeTabela(Database &db)
+{
+    Transaction tr(db);
+    Query q(tr);
+    q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name = 'SIMPLES_OPERACAO'"));
+    q.open();
+    return !q.eof();
+}
+
+QString textoDoErro(const std::exception &e)
+{
+    if (const auto *f = dynamic_cast<const FbError *>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The columns of a row and the interruption test, shared by every read.
+const QString kSelecao = QStringLiteral(
+    "select so_sequencia, so_tipo, so_arquivo, so_tamanho, so_sha256, so_usuario, so_maquina, so_inicio, so_fim,"
+    " iif(so_situacao = 'A' and not exists (select 1 from mon$attachments a where a.mon$attachment_id = so_conexao),"
+    " 'I', so_situacao) as situacao, so_registros, so_mensagem, so_remessa, so_linha from simples_operacao");
+
+Registro lerRegistro(const Query &q)
+{
+    Registro r;
+    r.id = int(q.asInteger(QStringLiteral("so_sequencia")));
+    r.tipo = tipoDoCodigo(q.asString(QStringLiteral("so_tipo"))).value_or(Tipo::Retorno);
+    r.arquivo = q.asString(QStringLiteral("so_arquivo"));
+    r.tamanho = q.isNull(QStringLiteral("so_tamanho")) ? -1 : q.asInteger(QStringLiteral("so_tamanho"));
+    r.sha256 = q.asString(QStringLiteral("so_sha256"));
+    r.usuario = q.asString(QStringLiteral("so_usuario"));
+    r.maquina = q.asString(QStringLiteral("so_maquina"));
+    r.inicio = q.field(QStringLiteral("so_inicio")).asDateTime();
+    r.fim = q.field(QStringLiteral("so_fim")).asDateTime();
+    r.situacao = situacaoDoCodigo(q.asString(QStringLiteral("situacao")).trimmed());
+    r.registros = int(q.asInteger(QStringLiteral("so_registros")));
+    r.mensagem = q.asString(QStringLiteral("so_mensagem"));
+    r.remessa = int(q.asInteger(QStringLiteral("so_remessa")));
+    r.ultimaLinha = int(q.asInteger(QStringLiteral("so_linha")));
+    return r;
+}
+
+}
+
+QString nomeTipo(Tipo t)
+{
+    switch (t) {
+    case Tipo::Retorno: return QStringLiteral("Arquivo de retorno");
+    case Tipo::Pgdas: return QStringLiteral("PGDAS");
+    case Tipo::Parcsn: return QStringLiteral("PARCSN");
+    case Tipo::Febraban: return QStringLiteral("Exportação Febraban");
+    case Tipo::Backup: return QStringLiteral("Cópia de segurança");
+    case Tipo::Restauracao: return QStringLiteral("Restauração");
+    }
+    return {};
+}
+
+QString codigoTipo(Tipo t)
+{
+    return QString::fromLatin1(kCodigos[int(t)]);
+}
+
+std::optional<Tipo> tipoDoCodigo(const QString &codigo)
+{
+    for (int i = 0; i < 6; ++i)
+        if (codigo.trimmed().compare(QLatin1String(kCodigos[i]), Qt::CaseInsensitive) == 0)
+            return Tipo(i);
+    return std::nullopt;
+}
+
+QString nomeSituacao(Situacao s)
+{
+    switch (s) {
+    case Situacao::EmAndamento: return QStringLiteral("em andamento");
+    case Situacao::Concluida: return QStringLiteral("concluída");
+    case Situacao::Recusada: return QStringLiteral("recusada");
+    case Situacao::Falhou: return QStringLiteral("falhou");
+    case Situacao::Interrompida: return QStringLiteral("interrompida");
+    }
+    return {};
+}
+
+void definirUsuario(const QString &usuario)
+{
+    g_usuario = usuario;
+}
+
+QString usuario()
+{
+    if (!g_usuario.isEmpty())
+        return g_usuario;
+    const QString sistema = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return sistema.isEmpty() ? QStringLiteral("(sistema)") : sistema;
+}
+
+void garantirTabela(Database &db)
+{
+    if (existeTabela(db))
+        return;
+    try {
+        Transaction ddl(db);
+        Query q(ddl);
+        q.setSql(QStringLiteral(
+            "CREATE TABLE simples_operacao (so_sequencia INTEGER NOT NULL, so_tipo VARCHAR(12), so_arquivo VARCHAR(255),"
+            " so_tamanho BIGINT, so_sha256 VARCHAR(64), so_usuario VARCHAR(60), so_maquina VARCHAR(100),"
+            " so_inicio TIMESTAMP, so_fim TIMESTAMP, so_situacao CHAR(1), so_registros INTEGER,"
+            " so_mensagem VARCHAR(1000), so_conexao BIGINT, so_remessa INTEGER, so_linha INTEGER,"
+            " CONSTRAINT pk_simples_operacao PRIMARY KEY (so_sequencia))"));
+        q.exec();
+        q.setSql(QStringLiteral("CREATE INDEX idx_so_inicio ON simples_operacao (so_inicio)"));
+        q.exec();
+        q.setSql(QStringLiteral("CREATE INDEX idx_so_sha256 ON simples_operacao (so_sha256)"));
+        q.exec();
+        q.setSql(QStringLiteral("CREATE GENERATOR gen_simples_operacao"));
+        q.exec();
+        ddl.commit();
+    } catch (const FbError &) {
+        if (!existeTabela(db))   // else another program created it at the same moment
+            throw;
+    }
+}
+
+Arquivo descrever(const QString &caminho)
+{
+    Arquivo a;
+    a.nome = QFileInfo(caminho).fileName();
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return a;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return a;
+    a.tamanho = f.size();
+    a.sha256 = QString::fromLatin1(h.result().toHex());
+    return a;
+}
+
+QString mensagemFalha(const QString &erro)
+{
+    return QStringLiteral("Não foi possível registrar a operação no histórico de operações.\r\rErro: ") + erro;
+}
+
+Operacao::Operacao(Database &db, Tipo tipo, const QString &caminho, Aviso aviso)
+    : m_db(db), m_aviso(std::move(aviso))
+{
+    try {
+        const Arquivo a = caminho.isEmpty() ? Arquivo{} : descrever(caminho);
+        garantirTabela(db);
+        Transaction tr(db);
+        Query q(tr);
+        q.add(QStringLiteral("insert into simples_operacao (so_sequencia, so_tipo, so_arquivo, so_tamanho, so_sha256,"));
+        q.add(QStringLiteral(" so_usuario, so_maquina, so_inicio, so_situacao, so_registros, so_conexao)"));
+        q.add(QStringLiteral(" values (next value for gen_simples_operacao, :tipo, :arquivo, :tamanho, :sha, :usuario,"));
+        q.add(QStringLiteral(" :maquina, :inicio, 'A', 0, current_connection) returning so_sequencia"));
+        q.setText(QStringLiteral("tipo"), codigoTipo(tipo));
+        q.setText(QStringLiteral("arquivo"), (a.nome.isEmpty() ? QFileInfo(caminho).fileName() : a.nome).left(255));
+        if (a.tamanho >= 0)
+            q.setInteger(QStringLiteral("tamanho"), a.tamanho);
+        else
+            q.setNull(QStringLiteral("tamanho"));
+        q.setText(QStringLiteral("sha"), a.sha256);
+        q.setText(QStringLiteral("usuario"), usuario().left(60));
+        q.setText(QStringLiteral("maquina"), QSysInfo::machineHostName().left(100));
+        q.setValue(QStringLiteral("inicio"), Value(Clock::now()));
+        q.exec();
+        const int id = int(q.asInteger(QStringLiteral("so_sequencia")));
+        tr.commit();
+        m_id = id;
+    } catch (const std::exception &e) {
+        falhou(e);
+    }
+}
+
+Operacao::~Operacao()
+{
+    if (!m_concluida)
+        concluir(Situacao::Falhou, 0, QStringLiteral("A operação terminou com erro."));
+}
+
+void Operacao::falhou(const std::exception &e)
+{
+    if (m_avisado)
+        return;
+    m_avisado = true;
+    if (m_aviso)
+        m_aviso(mensagemFalha(textoDoErro(e)));
+}
+
+void Operacao::concluir(Situacao situacao, int registros, const QString &mensagem, const QString &arquivo)
+{
+    m_concluida = true;
+    if (!m_id)
+        return;
+    try {
+        Transaction tr(m_db);
+        Query q(tr);
+        q.add(QStringLiteral("update simples_operacao set so_fim = :fim, so_situacao = :sit,"));
+        q.add(QStringLiteral(" so_registros = :reg, so_mensagem = :msg"));
+        Arquivo a;
+        if (!arquivo.isEmpty()) {
+            a = descrever(arquivo);
+            q.add(QStringLiteral(", so_arquivo = :arquivo, so_tamanho = :tamanho, so_sha256 = :sha"));
+        }
+        q.add(QStringLiteral(" where so_sequencia = :id"));
+        q.setValue(QStringLiteral("fim"), Value(Clock::now()));
+        q.setText(QStringLiteral("sit"), codigoSituacao(situacao));
+        q.setInteger(QStringLiteral("reg"), registros);
+        q.setText(QStringLiteral("msg"), QString(mensagem).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified().left(1000));
+        if (!arquivo.isEmpty()) {
+            q.setText(QStringLiteral("arquivo"), a.nome.left(255));
+            if (a.tamanho >= 0)
+                q.setInteger(QStringLiteral("tamanho"), a.tamanho);
+            else
+                q.setNull(QStringLiteral("tamanho"));
+            q.setText(QStringLiteral("sha"), a.sha256);
+        }
+        q.setInteger(QStringLiteral("id"), m_id);
+        q.exec();
+        tr.commit();
+    } catch (const std::exception &e) {
+        falhou(e);
+    }
+}
+
+QVector<Registro> consultar(Transaction &tr, const Filtro &filtro)
+{
+    garantirTabela(tr.database());
+    Query q(tr);
+    q.add(kSelecao);
+    QStringList condicoes;
+    if (filtro.de.isValid())
+        condicoes << QStringLiteral("so_inicio >= :p_de");
+    if (filtro.ate.isValid())
+        condicoes << QStringLiteral("so_inicio < :p_ate");
+    if (filtro.tipo)
+        condicoes << QStringLiteral("so_tipo = :p_tipo");
+    if (!filtro.usuario.isEmpty())
+        condicoes << QStringLiteral("upper(so_usuario) = upper(:p_usuario)");
+    for (int i = 0; i < condicoes.size(); ++i)
+        q.add((i ? QStringLiteral("and ") : QStringLiteral("where ")) + condicoes[i]);
+    q.add(QStringLiteral("order by so_sequencia desc"));
+    if (filtro.de.isValid())
+        q.setValue(QStringLiteral("p_de"), Value(QDateTime(filtro.de, QTime(0, 0))));
+    if (filtro.ate.isValid())
+        q.setValue(QStringLiteral("p_ate"), Value(QDateTime(filtro.ate.addDays(1), QTime(0, 0))));
+    if (filtro.tipo)
+        q.setText(QStringLiteral("p_tipo"), codigoTipo(*filtro.tipo));
+    if (!filtro.usuario.isEmpty())
+        q.setText(QStringLiteral("p_usuario"), filtro.usuario);
+    QVector<Registro> r;
+    for (q.open(); !q.eof(); q.next())
+        r.append(lerRegistro(q));
+    return r;
+}
+
+void preencherModelo(DataSetModel &modelo, const QVector<Registro> &registros)
+{
+    using F = ColumnSpec::Formato;
+    const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    modelo.setColumns({{QStringLiteral("inicio"), QStringLiteral("Início"), 150, esquerda, F::Texto},
+                       {QStringLiteral("fim"), QStringLiteral("Fim"), 150, esquerda, F::Texto},
+                       {QStringLiteral("tipo"), QStringLiteral("Operação"), 130, esquerda, F::Texto},
+                       {QStringLiteral("arquivo"), QStringLiteral("Arquivo"), 180, esquerda, F::Texto},
+                       {QStringLiteral("tamanho"), QStringLiteral("Tamanho"), 80, direita, F::Texto},
+                       {QStringLiteral("usuario"), QStringLiteral("Usuário"), 90, esquerda, F::Texto},
+                       {QStringLiteral("maquina"), QStringLiteral("Estação"), 100, esquerda, F::Texto},
+                       {QStringLiteral("situacao"), QStringLiteral("Situação"), 90, esquerda, F::Texto},
+                       {QStringLiteral("registros"), QStringLiteral("Registros"), 70, direita, F::Inteiro},
+                       {QStringLiteral("mensagem"), QStringLiteral("Mensagem"), 300, esquerda, F::Texto},
+                       {QStringLiteral("sha256"), QStringLiteral("SHA-256"), 200, esquerda, F::Texto}});
+    RowSet linhas({QStringLiteral("inicio"), QStringLiteral("fim"), QStringLiteral("tipo"), QStringLiteral("arquivo"),
+                   QStringLiteral("tamanho"), QStringLiteral("usuario"), QStringLiteral("maquina"),
+                   QStringLiteral("situacao"), QStringLiteral("registros"), QStringLiteral("mensagem"),
+                   QStringLiteral("sha256")});
+    const QString formato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    for (const Registro &r : registros)
+        linhas.append({r.inicio.toString(formato), r.fim.isValid() ? r.fim.toString(formato) : QString(),
+                       nomeTipo(r.tipo), r.arquivo, r.tamanho >= 0 ? br.toString(r.tamanho) : QString(), r.usuario,
+                       r.maquina, nomeSituacao(r.situacao), int64_t(r.registros), r.mensagem, r.sha256});
+    modelo.setRows(std::move(linhas));
+}
+
+std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha256)
+{
+    if (sha256.isEmpty())
+        return std::nullopt;
+    garantirTabela(tr.database());
+    Query q(tr);
+    q.add(kSelecao);
+    q.add(QStringLiteral("where so_sha256 = :sha and so_tipo = 'PARCSN' and so_remessa is not null"));
+    q.add(QStringLiteral("order by so_sequencia desc"));
+    q.setText(QStringLiteral("sha"), sha256);
+    q.open();
+    // Only the newest run of the file counts: once it ended, nothing is left to continue.
+    if (q.eof())
+        return std::nullopt;
+    const Registro r = lerRegistro(q);
+    if (r.situacao != Situacao::Interrompida)
+        return std::nullopt;
+    return r;
+}
+
+ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
+    : m_tr(tr), m_operacao(operacao)
+{
+    try {
+        auto q = std::make_unique<Query>(tr);
+        q->setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+        q->prepare();
+        q->setInteger(QStringLiteral("id"), operacao);
+        m_q = std::move(q);
+    } catch (const std::exception &) {
+    }
+}
+
+ContadorLinhas::~ContadorLinhas() = default;
+
+void ContadorLinhas::gravar(int linha, int registros)
+{
+    if (!m_q)
+        return;
+    try {
+        m_q->setInteger(QStringLiteral("l"), linha);
+        m_q->setInteger(QStringLiteral("r"), registros);
+        m_q->exec();
+    } catch (const std::exception &) {
+        m_q.reset();
+        try {
+            Transaction t(m_tr.database());
+            Query q(t);
+            q.setSql(QStringLiteral("update simples_operacao set so_remessa = null where so_sequencia = :id"));
+            q.setInteger(QStringLiteral("id"), m_operacao);
+            q.exec();
+            t.commit();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+bool registrarRemessa(Transaction &tr, int operacao, int remessa)
+{
+    try {
+        Query q(tr);
+        q.setSql(QStringLiteral("update simples_operacao set so_remessa = :r, so_linha = 0 where so_sequencia = :id"));
+        q.setInteger(QStringLiteral("r"), remessa);
+        q.setInteger(QStringLiteral("id"), operacao);
+        q.exec();
+        return true;
+    } catch (const std::exception &) {
+        return false;   // the engine undid the statement alone; the import goes on
+    }
+}
+
+void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros)
+{
+    Query q(tr);
+    q.setSql(QStringLiteral("update simples_operacao set so_situacao = 'I', so_mensagem = :m where so_sequencia = :id"));
+    q.setText(QStringLiteral("m"), nova ? QStringLiteral("Continuada pela operação %1.").arg(nova)
+                                        : QStringLiteral("Continuada."));
+    q.setInteger(QStringLiteral("id"), antiga);
+    q.exec();
+    if (nova) {
+        Query n(tr);
+        n.setSql(QStringLiteral("update simples_operacao set so_remessa = :r, so_linha = :l, so_registros = :g,"
+                                " so_mensagem = :m where so_sequencia = :id"));
+        n.setInteger(QStringLiteral("r"), remessa);
+        n.setInteger(QStringLiteral("l"), linha);
+        n.setInteger(QStringLiteral("g"), registros);
+        n.setText(QStringLiteral("m"), QStringLiteral("Continuação da operação %1.").arg(antiga));
+        n.setInteger(QStringLiteral("id"), nova);
+        n.exec();
+    }
+}
+
+}

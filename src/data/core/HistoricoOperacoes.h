@@ -1,0 +1,135 @@
+#pragma once
+
+#include "db/Transaction.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DataSetModel;
+class Database;
+class Query;
+
+// The operations journal: each import, export, backup and restore writes a row when it
+// starts (committed before the work begins) and completes it when it ends, so auditors
+// can see who handled which file, when, and how it ended. A row left "em andamento" by a
+// process that died reads as "interrompida". The journal never changes an operation's
+// outcome: a failure to write it is handed to the caller to report, nothing more.
+namespace HistoricoOperacoes {
+
+enum class Tipo { Retorno, Pgdas, Parcsn, Febraban, Backup, Restauracao };
+enum class Situacao { EmAndamento, Concluida, Recusada, Falhou, Interrompida };
+
+QString nomeTipo(Tipo t);             // "Arquivo de retorno", "PGDAS", ...
+QString codigoTipo(Tipo t);           // "RETORNO", "PGDAS", "PARCSN", "FEBRABAN", "BACKUP", "RESTAURACAO"
+std::optional<Tipo> tipoDoCodigo(const QString &codigo);   // case-insensitive
+QString nomeSituacao(Situacao s);     // "em andamento", "concluída", ...
+
+// Who is working: the logged-in user (the log-in sets it), else the system's user.
+void definirUsuario(const QString &usuario);
+QString usuario();
+
+// Creates the table where an older database lacks it.
+void garantirTabela(Database &db);
+
+// A file's name, size and SHA-256 (hex), read in blocks; an unreadable file gives size -1.
+struct Arquivo
+{
+    QString nome;
+    qint64 tamanho = -1;
+    QString sha256;
+};
+Arquivo descrever(const QString &caminho);
+
+using Aviso = std::function<void(const QString &mensagem)>;
+QString mensagemFalha(const QString &erro);
+
+// One operation's row. The start is written and committed on a transaction of its own
+// when it is made; concluir() completes it. An object destroyed without concluir()
+// (an exception on the way) marks the row "falhou". Nothing here throws: a failure to
+// write goes to `aviso` once and the operation carries on.
+class Operacao
+{
+public:
+    Operacao(Database &db, Tipo tipo, const QString &caminho, Aviso aviso = {});
+    ~Operacao();
+    Operacao(const Operacao &) = delete;
+    Operacao &operator=(const Operacao &) = delete;
+
+    int id() const { return m_id; }   // 0 when the start could not be written
+    // `arquivo`: a file written by the operation (backup, export) to describe at the end.
+    void concluir(Situacao situacao, int registros, const QString &mensagem, const QString &arquivo = {});
+
+private:
+    void falhou(const std::exception &e);
+
+    Database &m_db;
+    Aviso m_aviso;
+    int m_id = 0;
+    bool m_concluida = false;
+    bool m_avisado = false;
+};
+
+struct Filtro
+{
+    QDate de, ate;                 // start date, both ends included; invalid: open
+    std::optional<Tipo> tipo;
+    QString usuario;               // empty: any
+};
+
+struct Registro
+{
+    int id = 0;
+    Tipo tipo = Tipo::Retorno;
+    QString arquivo;
+    qint64 tamanho = -1;
+    QString sha256;
+    QString usuario;
+    QString maquina;
+    QDateTime inicio, fim;
+    Situacao situacao = Situacao::EmAndamento;
+    int registros = 0;
+    QString mensagem;
+    int remessa = 0;
+    int ultimaLinha = 0;
+};
+
+// Newest first. A row still "em andamento" whose connection is gone reads as interrupted.
+QVector<Registro> consultar(Transaction &tr, const Filtro &filtro);
+
+// The grid of the journal, for the window and a spreadsheet.
+void preencherModelo(DataSetModel &modelo, const QVector<Registro> &registros);
+
+// The PARCSN import of this file (same SHA-256) that was interrupted after storing into a
+// remittance, newest first; nullopt when there is none to continue.
+std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha256);
+
+// The statements below run in the import's own transaction and are committed with it.
+
+// The last line stored and the rows counted, prepared once, written with each line.
+// A counter that cannot be written never fails the line (the engine undoes just that
+// statement): it stops, and the row stops offering a continuation, which a stale count
+// would turn into lines stored twice.
+class ContadorLinhas
+{
+public:
+    ContadorLinhas(Transaction &tr, int operacao);
+    ~ContadorLinhas();
+    void gravar(int linha, int registros);
+    bool ativo() const { return bool(m_q); }
+
+private:
+    Transaction &m_tr;
+    int m_operacao;
+    std::unique_ptr<Query> m_q;
+};
+
+// The remittance the import stores into; false (nothing written) when it cannot be.
+bool registrarRemessa(Transaction &tr, int operacao, int remessa);
+// The interrupted run `antiga` is continued by `nova`: the old row ends "interrompida"
+// for good, the new one takes over its remittance and counters.
+void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros);
+}

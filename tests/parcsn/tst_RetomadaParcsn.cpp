@@ -1,0 +1,237 @@
+#include "RegistroTestes.h"
+#include "ParcsnTeste.h"
+#include "TestDb.h"
+#include "cli/Cli.h"
+#include "data/core/HistoricoOperacoes.h"
+#include "parcsn/UImportarDadosParctos.h"
+#include "parcsn/core/ImportadorParcsn.h"
+#include "parcsn/core/RetomadaParcsn.h"
+#include "widgets/Dialogos.h"
+#include "widgets/Mensagens.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ParcsnTeste;
+
+// A PARCSN import killed after its K-th stored line, then continued: the four tables end
+// as one uninterrupted import leaves them, PR_NOVOSPARC included, and the journal tells
+// the two runs apart.
+class tst_RetomadaParcsn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Mensagens::ativarModoTeste();
+        Dialogos::ativarModoTeste();
+    }
+    void cleanup()
+    {
+        Mensagens::desativarModoTeste();
+        Dialogos::desativarModoTeste();
+    }
+    void continuaDepoisDaMorte_data();
+    void continuaDepoisDaMorte();
+    void naoRecusaEVoltaAoComportamentoAntigo();
+    void janelaPerguntaAntes();
+    void contadorQueFalhaNaoMudaImportacao();
+};
+
+namespace {
+
+// Two companies' plans (request, its consolidation, debts, guides), an unknown company
+// between them, a consolidation with no request, and a bad line.
+const QByteArray kArquivo = arquivo({cabecalho(), pedido(X, "101"), consolidacao(X, "901"), debito(X, "P1"),
+                                     debito(X, "P2"), guia(X, "G1"), pedido(Z), debito(Z), pedido(Y, "102"),
+                                     debito(Y, "P3"), "4|" + Y + "|1|2024XX28|G9", guia(Y, "G2"),
+                                     consolidacao(Y, "903"), debito(Y, "P4"), guia(Y, "G3"), "9"});
+constexpr int kLinhasGravadas = 11;   // the lines of X and Y but the bad one (line 11)
+
+QString gravar(TestDb &db)
+{
+    QFile f(db.folder() + "/PARCSN.txt");
+    f.open(QIODevice::WriteOnly);
+    f.write(kArquivo);
+    return f.fileName();
+}
+
+// The four tables as text, keys replaced by their order, so two databases compare.
+QStringList tabelas(TestDb &db)
+{
+    QStringList r;
+    auto ler = [&](const QString &sql) {
+        Query q(db.trans());
+        q.setSql(sql);
+        q.open();
+        const RowSet linhas = q.fetchAll();
+        for (int l = 0; l < linhas.rowCount(); ++l) {
+            QStringList campos;
+            for (int i = 0; i < linhas.columnCount(); ++i)
+                campos << linhas.value(l, i).asString();
+            r << campos.join('|');
+        }
+    };
+    ler("select pr_dtini, pr_dtfim, pr_novosparc, pr_nomearquivo from parcsn_remessa");
+    ler("select (select count(*) from parcsn_registros x where x.pr_sequencia <= g.pr_sequencia), pr_nroparc,"
+        " pr_dtpedido, pr_codsituacao, pr_situacao, pr_dtsituacao, pr_dtconsolidacao, pr_vrtotal, pr_qtparcelas,"
+        " pr_vrparcela, pr_cnpj from parcsn_registros g order by pr_sequencia");
+    ler("select (select count(*) from parcsn_registros x where x.pr_sequencia <= d.pd_seqregistro),"
+        " pd_dtapuracao, pd_dtvenc, pd_nroprocesso, pd_vroriginal, pd_vratualizado from parcsn_debitos d order by pd_sequencia");
+    ler("select pp_nroparc, pp_dtvenc, pp_nroguia, pp_cnpj from parcsn_pagamentos order by pp_sequencia");
+    return r;
+}
+
+QStringList referencia()
+{
+    TestDb ref;
+    registrar(ref, {X, Y});
+    const QString caminho = gravar(ref);
+    const LinhasArquivo l = LinhasArquivo::carregar(caminho);
+    ImportadorParcsn::importar(l, ImportadorParcsn::cabecalho(l).value(), ref.trans());
+    return tabelas(ref);
+}
+
+int cli(TestDb &db, const QStringList &args, QString *saida = nullptr, QString *erro = nullptr)
+{
+    QString out, err;
+    QTextStream so(&out), se(&err);
+    const int rc = executarCli(QStringList{"importar-parcsn", "--db", db.path()} + args, so, se, db.folder());
+    so.flush();
+    se.flush();
+    if (saida)
+        *saida = out;
+    if (erro)
+        *erro = err;
+    return rc;
+}
+
+// The test build's simples-cli, killed at its n-th stored line.
+bool matarNaLinha(TestDb &db, const QString &caminho, int n)
+{
+    db.trans().rollback();
+    db.dm().BD.close();
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("SIMPLES_PONTO_MORTE", "parcsn-linha-gravada");
+    ambiente.insert("SIMPLES_PONTO_PASSAGEM", QString::number(n));
+    p.setProcessEnvironment(ambiente);
+    p.start(qEnvironmentVariable("SIMPLES_CLI_PONTOS"), {"importar-parcsn", caminho, "--db", db.path()});
+    const bool terminou = p.waitForFinished(60000);
+    db.dm().BD.open();
+    return terminou && p.exitStatus() == QProcess::CrashExit;
+}
+
+}
+
+void tst_RetomadaParcsn::continuaDepoisDaMorte_data()
+{
+    QTest::addColumn<int>("linha");   // stored lines before the kill
+    QTest::addColumn<int>("k");       // the file line the journal names
+    QTest::addColumn<int>("status");  // 1 while the bad line is still ahead
+    QTest::newRow("após o primeiro pedido") << 1 << 2 << 1;
+    QTest::newRow("após o pedido de Y") << 6 << 9 << 1;            // its debts hang on it
+    QTest::newRow("depois da linha com erro") << 8 << 12 << 0;
+    QTest::newRow("antes da última") << kLinhasGravadas - 1 << 14 << 0;
+}
+
+void tst_RetomadaParcsn::continuaDepoisDaMorte()
+{
+    QFETCH(int, linha);
+    QFETCH(int, k);
+    QFETCH(int, status);
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    const QString caminho = gravar(db);
+    QVERIFY(matarNaLinha(db, caminho, linha));
+
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    const auto jornal = RetomadaParcsn::interrompida(db.trans(), sha);
+    QVERIFY(jornal);
+    QCOMPARE(jornal->ultimaLinha, k);
+    QCOMPARE(jornal->registros, linha);
+
+    QString out, err;
+    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), status);
+    QVERIFY2(out.contains(QString("Continuando a partir da linha %1.").arg(k + 1)), qPrintable(out));
+    QCOMPARE(tabelas(db), esperado);
+
+    const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 2);
+    QCOMPARE(h[0].situacao, HistoricoOperacoes::Situacao::Concluida);
+    QCOMPARE(h[0].registros, kLinhasGravadas);
+    QCOMPARE(h[0].ultimaLinha, 15);
+    QCOMPARE(h[1].situacao, HistoricoOperacoes::Situacao::Interrompida);
+    QCOMPARE(h[1].mensagem, QString("Continuada pela operação %1.").arg(h[0].id));
+    // Nothing is left to continue: the next run is the ordinary one and asks for --sim.
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
+    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), 1);
+    QVERIFY(err.startsWith("ESTE ARQUIVO JÁ FOI PROCESSADO 1 VEZ(ES)."));
+}
+
+void tst_RetomadaParcsn::naoRecusaEVoltaAoComportamentoAntigo()
+{
+    TestDb db;
+    registrar(db, {X, Y});
+    const QString caminho = gravar(db);
+    QVERIFY(matarNaLinha(db, caminho, 3));
+    QString out, err;
+    QCOMPARE(cli(db, {caminho}, &out, &err), 1);
+    QVERIFY(out.startsWith("A importação anterior deste arquivo foi interrompida após a linha 4.\n"
+                           "Use --continuar para continuar a partir da linha 5."));
+    QVERIFY(err.startsWith("ESTE ARQUIVO JÁ FOI PROCESSADO 1 VEZ(ES)."));
+    // Sim to the old question: the whole file again, in a second remittance.
+    QCOMPARE(cli(db, {caminho, "--sim"}, &out, &err), 1);
+    QCOMPARE(db.scalar("select count(*) from parcsn_remessa"), 2);
+    QCOMPARE(db.scalar("select count(*) from parcsn_pagamentos"), 3);   // the cut run had stored none
+}
+
+void tst_RetomadaParcsn::janelaPerguntaAntes()
+{
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    const QString caminho = gravar(db);
+    QVERIFY(matarNaLinha(db, caminho, 5));
+    TfrmImportarDadosParctos w(db.trans());
+    w.show();
+    w.findChild<QLineEdit *>("JvCbEdtArquivo")->setText(caminho);
+    Mensagens::programarRespostas({QMessageBox::Yes});
+    QTest::mouseClick(w.findChild<QPushButton *>("BtnProcessar"), Qt::LeftButton);
+    const QVector<Mensagens::Caixa> caixas = Mensagens::registro();
+    QVERIFY(!caixas.isEmpty());
+    QCOMPARE(caixas.first().texto, QString("A importação anterior deste arquivo foi interrompida após a linha 6. "
+                                           "Continuar a partir da linha 7?"));
+    QCOMPARE(caixas.first().titulo, QString("Confirmação"));
+    QCOMPARE(tabelas(db), esperado);
+    QCOMPARE(caixas.last().texto, TextosParcsn::sucesso(2));
+}
+
+void tst_RetomadaParcsn::contadorQueFalhaNaoMudaImportacao()
+{
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    db.exec("create exception e_contador 'contador fora do ar'");
+    db.exec("create trigger t_contador for simples_operacao before update as begin"
+            " if (new.so_linha > 3) then exception e_contador; end");
+    const QString caminho = gravar(db);
+    // The counter stops at line 3: the import stores every line all the same, and its row,
+    // cut off later, offers no continuation from a stale count.
+    QVERIFY(matarNaLinha(db, caminho, 6));
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), HistoricoOperacoes::descrever(caminho).sha256));
+    db.exec("delete from parcsn_pagamentos");
+    db.exec("delete from parcsn_debitos");
+    db.exec("delete from parcsn_registros");
+    db.exec("delete from parcsn_remessa");
+    QCOMPARE(cli(db, {caminho, "--sim"}), 1);   // the bad line
+    QCOMPARE(tabelas(db), esperado);
+}
+
+TESTE_MAIN(tst_RetomadaParcsn)
+#include "tst_RetomadaParcsn.moc"
