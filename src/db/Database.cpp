@@ -77,9 +77,9 @@ void Database::open()
     Fb::guard([&] {
         const Fb::XpbBuilder dpb = connectionParameters(m_name, m_user, m_password);
         const QByteArray name = QFile::encodeName(m_name);
-        m_attachment = Fb::provider()->attachDatabase(Fb::st(), name.constData(),
-                                                      dpb->getBufferLength(Fb::st()),
-                                                      dpb->getBuffer(Fb::st()));
+        m_attachment.reset(Fb::provider()->attachDatabase(Fb::st(), name.constData(),
+                                                          dpb->getBufferLength(Fb::st()),
+                                                          dpb->getBuffer(Fb::st())));
     });
 }
 
@@ -97,24 +97,15 @@ void Database::create(Escrita escrita)
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(Fb::st(), isc_dpb_force_write, escrita == Escrita::Sincrona ? 1 : 0);
         const QByteArray name = QFile::encodeName(m_name);
-        m_attachment = Fb::provider()->createDatabase(Fb::st(), name.constData(),
-                                                      dpb->getBufferLength(Fb::st()),
-                                                      dpb->getBuffer(Fb::st()));
+        m_attachment.reset(Fb::provider()->createDatabase(Fb::st(), name.constData(),
+                                                          dpb->getBufferLength(Fb::st()),
+                                                          dpb->getBuffer(Fb::st())));
     });
 }
 
 void Database::close()
 {
-    if (!m_attachment)
-        return;
-    IAttachment *att = m_attachment;
-    m_attachment = nullptr;
-    try {
-        Fb::guard([&] { att->detach(Fb::st()); });
-    } catch (...) {
-        att->release();
-        throw;
-    }
+    Fb::end(m_attachment, [](IAttachment *a) { a->detach(Fb::st()); });
 }
 
 void Database::setTerminationHandler(std::function<void()> handler)
@@ -133,7 +124,7 @@ IAttachment *Database::attachment() const
 {
     if (!m_attachment)
         throw DbMisuse(QStringLiteral("O banco de dados não está conectado."));
-    return m_attachment;
+    return m_attachment.get();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/FbOwned.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -51,5 +53,5 @@ private:
     QString m_name;
     QString m_user;
     QString m_password;
-    Firebird::IAttachment *m_attachment = nullptr;
+    Fb::Owned<Firebird::IAttachment> m_attachment;
 };
