@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
 #include <ibase.h>
 
 using namespace Firebird;
@@ -44,16 +48,29 @@ Fb::XpbBuilder connectionParameters(const QString &name, const QString &user, co
 
 namespace {
 
-std::function<void()> &terminationHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
+// Set from the program's thread, read from the client's: always under the lock.
+std::mutex terminationMutex;
+std::function<void()> terminationHandler;
 
-int onClientShutdown(const int reason, const int mask, void *)
+// Called from the client's C frames: nothing may unwind through them.
+int onClientShutdown(const int reason, const int mask, void *) noexcept
 {
-    if (mask == fb_shut_finish && reason == fb_shutrsn_signal && terminationHandler())
-        terminationHandler()();
+    if (mask != fb_shut_finish || reason != fb_shutrsn_signal)
+        return 0;
+    try {
+        std::function<void()> handler;
+        {
+            const std::lock_guard<std::mutex> lock(terminationMutex);
+            handler = terminationHandler;
+        }
+        if (handler)
+            handler();
+    } catch (...) {
+        // The handler was to end the program and could not: end it here. The engine has
+        // already rolled back what was not committed, so nothing more is lost.
+        std::fputs("Encerramento pedido pelo sistema.\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
     return 0;
 }
 
@@ -110,15 +127,15 @@ void Database::close()
 
 void Database::setTerminationHandler(std::function<void()> handler)
 {
+    const std::lock_guard<std::mutex> lock(terminationMutex);
+    terminationHandler = std::move(handler);
     static bool registered = false;
-    terminationHandler() = std::move(handler);
     if (!registered) {
         ISC_STATUS_ARRAY status;
         Fb::master();   // the client must be loaded before it takes callbacks
         registered = fb_shutdown_callback(status, onClientShutdown, fb_shut_finish, nullptr) == 0;
     }
 }
-
 
 IAttachment *Database::attachment() const
 {

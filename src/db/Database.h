@@ -46,7 +46,7 @@ public:
     // The client library catches SIGINT and SIGTERM and shuts its engine down (rolling
     // back what was not committed), but the process itself lives on without a database.
     // The handler, called on a thread of the client's once that shutdown is over, ends
-    // the program.
+    // the program; one that throws instead gets it ended at once (exit status 1).
     static void setTerminationHandler(std::function<void()> handler);
 
 private:
