@@ -21,6 +21,9 @@ private slots:
         QProcess filho;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("SINAL_MANIPULADOR_LANCA"), QStringLiteral("1"));
+        // Lock files of its own: its engine ends with it, not as this one's will.
+        QTemporaryDir travas;
+        ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
         filho.setProcessEnvironment(ambiente);
         filho.setProcessChannelMode(QProcess::ForwardedChannels);
         filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_Sinal")});
