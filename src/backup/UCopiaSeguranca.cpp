@@ -110,7 +110,7 @@ void TfrmCopiaSeguranca::iniciar()
         try {
             CopiaSeguranca::copiar(alvo, arquivo, std::ref(progresso));
         } catch (const CopiaSeguranca::Recusa &e) {
-            falha = e.mensagem();
+            falha = e.message();
             recusada = true;
         } catch (const FbError &e) {
             falha = e.message();

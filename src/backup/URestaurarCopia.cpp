@@ -107,7 +107,7 @@ void TfrmRestaurarCopia::restaurar()
         try {
             r = CopiaSeguranca::restaurar(copia, alvo, m_emUso.databaseName(), std::ref(progresso));
         } catch (const CopiaSeguranca::Recusa &e) {
-            falha = e.mensagem();
+            falha = e.message();
             recusada = true;
         } catch (const FbError &e) {
             falha = e.message();

@@ -23,7 +23,7 @@ int cmdBackup(CliContexto &c)
     try {
         CopiaSeguranca::copiar(banco, saida, nullptr);
     } catch (const CopiaSeguranca::Recusa &e) {
-        c.erro(e.mensagem());
+        c.erro(e.message());
         return 1;
     }
     c.mensagem(CopiaSeguranca::mensagemCopiaConcluida(saida));
@@ -51,7 +51,7 @@ int cmdRestaurar(CliContexto &c)
             return 1;
         }
     } catch (const CopiaSeguranca::Recusa &e) {
-        c.erro(e.mensagem());
+        c.erro(e.message());
         return 1;
     }
     c.mensagem(CopiaSeguranca::mensagemRestauracaoConcluida(destino));

@@ -88,7 +88,7 @@ int cmdExportarFebraban(CliContexto &c)
         const ResultadoExportacaoFebraban r = exportador.gravar(saida, dados);
         c.mensagem(ExportadorFebraban::mensagemSucesso(r));
     } catch (const ErroExportacao &e) {
-        c.erro(ExportadorFebraban::mensagemErro(e.mensagem()));
+        c.erro(ExportadorFebraban::mensagemErro(e.message()));
         return 1;
     }
     return 0;

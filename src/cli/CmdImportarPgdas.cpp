@@ -47,7 +47,7 @@ int cmdImportarPgdas(CliContexto &c)
         }
         c.mensagem(ImportadorPgdas::mensagemSucesso(r.gravados));
     } catch (const ErroLinhaPgdas &e) {
-        c.erro(e.texto());
+        c.erro(e.message());
         return 1;
     }
     return 0;

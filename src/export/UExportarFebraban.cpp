@@ -231,7 +231,7 @@ void TfrmExportarFebraban::executarExportacao()
         LimiteTela tela(QEventLoop::AllEvents);
         resultado = exportador.gravar(arquivo, dados, [&tela](int64_t) { tela.talvez(); });
     } catch (const ErroExportacao &e) {
-        Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
+        Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.message()));
         return;
     }
     Mensagens::informacao(this, ExportadorFebraban::mensagemSucesso(resultado));

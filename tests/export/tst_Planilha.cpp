@@ -112,7 +112,7 @@ void tst_Planilha::csvComPontoEVirgula()
         Planilha::gravar(m, dir.filePath("nao/existe.csv"));
         QFAIL("no error");
     } catch (const Planilha::Erro &e) {
-        QVERIFY(e.mensagem().startsWith("Não foi possível gravar o arquivo existe.csv.\r"));
+        QVERIFY(e.message().startsWith("Não foi possível gravar o arquivo existe.csv.\r"));
     }
 }
 
