@@ -1,5 +1,6 @@
 #include "app/Janelas.h"
 
+#include "access/core/EntradasMenu.h"
 #include "app/ULogin.h"
 #include "app/UPrincipal.h"
 #include "backup/UCopiaSeguranca.h"
@@ -42,29 +43,29 @@ TfrmPrincipal::Abertura naTransacao()
 void registrarJanelas(TfrmPrincipal &principal)
 {
     instalarLogin(principal);   // access control, login, parameters, users
-    principal.registrarJanela("CadastroSimplesNacional1", TfrmPrincipal::modal<TfrmCadEmpresas>());
-    principal.registrarJanela("Remessadomovimento1", TfrmPrincipal::modal<TfrmRemessasMovto>());
-    principal.registrarJanela("ImportaDados", TfrmPrincipal::modal<TfrmImportarDados>());
-    principal.registrarJanela("E1", TfrmPrincipal::modal<TfrmExportarFebraban>());
-    principal.registrarJanela("Consultadeclaraes1", naTransacao<TfrmConsultaDeclaracoes>());
-    principal.registrarJanela("ResumodeMovimento1", naTransacao<TfrmRelatResumoMovto>());
-    principal.registrarJanela("ImportardadosPGDAS1", [](QWidget *pai) {
+    principal.registrarJanela(EntradaMenu::Empresas, TfrmPrincipal::modal<TfrmCadEmpresas>());
+    principal.registrarJanela(EntradaMenu::RemessasMovimento, TfrmPrincipal::modal<TfrmRemessasMovto>());
+    principal.registrarJanela(EntradaMenu::ImportarRetorno, TfrmPrincipal::modal<TfrmImportarDados>());
+    principal.registrarJanela(EntradaMenu::ExportarFebraban, TfrmPrincipal::modal<TfrmExportarFebraban>());
+    principal.registrarJanela(EntradaMenu::ConsultaDeclaracoes, naTransacao<TfrmConsultaDeclaracoes>());
+    principal.registrarJanela(EntradaMenu::ResumoMovimento, naTransacao<TfrmRelatResumoMovto>());
+    principal.registrarJanela(EntradaMenu::ImportarPgdas, [](QWidget *pai) {
         // The municipality's code as the last log-in or parameters save left it.
         TfrmImportarDadosPGDAS janela(DM->Trans, sessao().CodMunicipio, pai);
         janela.exec();
     });
-    principal.registrarJanela("ConsultadeclaraesPGDAS1", naTransacao<TfrmConsultaDeclaracoesPGDAS>());
-    principal.registrarJanela("Confrontodeclaradorecolhido1", naTransacao<TfrmConfrontoDeclaradoRecolhido>());
-    principal.registrarJanela("Paineldaarrecadao1", naTransacao<TfrmPainelArrecadacao>());
-    principal.registrarJanela("ImportarDadosdeArquivosPARCSN1", naTransacao<TfrmImportarDadosParctos>());
-    principal.registrarJanela("ConsultaRemessas1", naTransacao<TfrmConsultaRemessasParcto>());
-    principal.registrarJanela("ConsultaLanamentos1", naTransacao<TfrmConsultaLanctosParctos>());
-    principal.registrarJanela("Histricodeoperaes1", naTransacao<TfrmHistoricoOperacoes>());
-    principal.registrarJanela("Cpiadesegurana1", [](QWidget *pai) {
+    principal.registrarJanela(EntradaMenu::ConsultaDeclaracoesPgdas, naTransacao<TfrmConsultaDeclaracoesPGDAS>());
+    principal.registrarJanela(EntradaMenu::Confronto, naTransacao<TfrmConfrontoDeclaradoRecolhido>());
+    principal.registrarJanela(EntradaMenu::Painel, naTransacao<TfrmPainelArrecadacao>());
+    principal.registrarJanela(EntradaMenu::ImportarParcsn, naTransacao<TfrmImportarDadosParctos>());
+    principal.registrarJanela(EntradaMenu::ConsultaRemessasParcsn, naTransacao<TfrmConsultaRemessasParcto>());
+    principal.registrarJanela(EntradaMenu::ConsultaLancamentosParcsn, naTransacao<TfrmConsultaLanctosParctos>());
+    principal.registrarJanela(EntradaMenu::HistoricoOperacoes, naTransacao<TfrmHistoricoOperacoes>());
+    principal.registrarJanela(EntradaMenu::CopiaSeguranca, [](QWidget *pai) {
         TfrmCopiaSeguranca janela(DM->BD, pai);
         janela.exec();
     });
-    principal.registrarJanela("Restaurarcpia1", [](QWidget *pai) {
+    principal.registrarJanela(EntradaMenu::RestaurarCopia, [](QWidget *pai) {
         TfrmRestaurarCopia janela(DM->BD, [](const QString &novo) {
             return Configuracao::definirBanco(Configuracao::pastaExecutavel(), novo);
         }, pai);

@@ -2,6 +2,7 @@
 #include "data/core/HistoricoOperacoes.h"
 
 #include "access/ControleAcesso.h"
+#include "access/core/EntradasMenu.h"
 #include "common/Configuracao.h"
 #include "data/core/Sessao.h"
 #include "data/core/UDM.h"
@@ -248,9 +249,9 @@ void instalarLogin(TfrmPrincipal &principal)
     // Nothing of the menu is open to anyone before the login.
     acesso->aplicarPermissoes();
 
-    principal.registrarJanela(QStringLiteral("Usuriosdosistema1"),
+    principal.registrarJanela(EntradaMenu::Usuarios,
                               [acesso](QWidget *pai) { acesso->gerenciarUsuarios(pai); });
-    principal.registrarJanela(QStringLiteral("Controle1"), [&principal](QWidget *pai) {
+    principal.registrarJanela(EntradaMenu::Parametros, [&principal](QWidget *pai) {
         TfrmParametros parametros(pai);
         // The main window shows the name as soon as it is saved.
         QObject::connect(&parametros, &TfrmParametros::parametrosGravados, &principal,

@@ -6,6 +6,7 @@
 #include "data/core/EstatisticasIndices.h"
 #include "data/core/UDM.h"
 #include "app/USobre.h"
+#include "access/core/EntradasMenu.h"
 #include "common/Clock.h"
 #include "widgets/Mensagens.h"
 #include "db/FbError.h"
@@ -49,43 +50,43 @@ struct ItemMenu
 };
 
 const ItemMenu kMenu[] = {
-    {0, "Arquivos1", "&Arquivo", "", "", true},
-    {1, "CadastroSimplesNacional1", "&Empresas", "Cadastra/Consulta empresas", "", false},
-    {1, "Remessadomovimento1", "&Remessas do movimento", "Remessas do movimento (Ctrl+R)", "Ctrl+R", false},
-    {1, "Consultadeclaraes1", "&Consulta declarações", "Consulta declarações (Ctrl+D)", "Ctrl+D", false},
+    {0, EntradaMenu::Arquivo, "&Arquivo", "", "", true},
+    {1, EntradaMenu::Empresas, "&Empresas", "Cadastra/Consulta empresas", "", false},
+    {1, EntradaMenu::RemessasMovimento, "&Remessas do movimento", "Remessas do movimento (Ctrl+R)", "Ctrl+R", false},
+    {1, EntradaMenu::ConsultaDeclaracoes, "&Consulta declarações", "Consulta declarações (Ctrl+D)", "Ctrl+D", false},
     {1, "N2", nullptr, "", "", false},
-    {1, "ImportaDados", "&Importar dados de arquivos de retorno", "Importar dados de retorno", "", false},
-    {1, "E1", "E&xportar registros no formato Febraban", "Exportar registros no formato Febraban em arquivo texto", "", false},
+    {1, EntradaMenu::ImportarRetorno, "&Importar dados de arquivos de retorno", "Importar dados de retorno", "", false},
+    {1, EntradaMenu::ExportarFebraban, "E&xportar registros no formato Febraban", "Exportar registros no formato Febraban em arquivo texto", "", false},
     {1, "N1", nullptr, "", "", false},
-    {1, "PGDAS", "PGDAS - Programa Gerador do Doc. de Arrec. do Simples Nacional", "", "", true},
-    {2, "ImportardadosPGDAS1", "&Importar dados de arquivos PGDAS", "Importar dados de arquivos PGDAS", "", false},
+    {1, EntradaMenu::Pgdas, "PGDAS - Programa Gerador do Doc. de Arrec. do Simples Nacional", "", "", true},
+    {2, EntradaMenu::ImportarPgdas, "&Importar dados de arquivos PGDAS", "Importar dados de arquivos PGDAS", "", false},
     {2, "N5", nullptr, "", "", false},
-    {2, "ConsultadeclaraesPGDAS1", "Consulta declarações PGDAS", "Consulta declarações", "", false},
+    {2, EntradaMenu::ConsultaDeclaracoesPgdas, "Consulta declarações PGDAS", "Consulta declarações", "", false},
     {1, "N4", nullptr, "", "", false},
-    {1, "PARCSNParcelamentos1", "PARCSN - Parcelamentos", "", "", true},
-    {2, "ImportarDadosdeArquivosPARCSN1", "Importar dados de arquivos PARCSN", "", "", false},
+    {1, EntradaMenu::Parcsn, "PARCSN - Parcelamentos", "", "", true},
+    {2, EntradaMenu::ImportarParcsn, "Importar dados de arquivos PARCSN", "", "", false},
     {2, "N7", nullptr, "", "", false},
-    {2, "ConsultaRemessas1", "Consulta Remessas", "", "", false},
-    {2, "ConsultaLanamentos1", "Consulta Lançamentos", "", "", false},
+    {2, EntradaMenu::ConsultaRemessasParcsn, "Consulta Remessas", "", "", false},
+    {2, EntradaMenu::ConsultaLancamentosParcsn, "Consulta Lançamentos", "", "", false},
     {1, "N6", nullptr, "", "", false},
-    {1, "Sair1", "&Sair", "Sair do sistema", "", false},
-    {0, "Relatrios1", "&Relatórios", "", "", true},
-    {1, "ResumodeMovimento1", "Resumo do &Movimento", "Relatório de resumo do movimento", "", false},
-    {1, "Confrontodeclaradorecolhido1", "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", false},
-    {1, "Paineldaarrecadao1", "&Painel da arrecadação", "Recolhido e declarado por mês, em gráficos", "", false},
-    {0, "Utilitrios1", "&Utilitários", "", "", true},
-    {1, "Calculadora1", "&Calculadora", "Executar calculadora", "", false},
+    {1, EntradaMenu::Sair, "&Sair", "Sair do sistema", "", false},
+    {0, EntradaMenu::Relatorios, "&Relatórios", "", "", true},
+    {1, EntradaMenu::ResumoMovimento, "Resumo do &Movimento", "Relatório de resumo do movimento", "", false},
+    {1, EntradaMenu::Confronto, "Confronto &declarado × recolhido", "Declarado no PGDAS e recolhido, por empresa e período", "", false},
+    {1, EntradaMenu::Painel, "&Painel da arrecadação", "Recolhido e declarado por mês, em gráficos", "", false},
+    {0, EntradaMenu::Utilitarios, "&Utilitários", "", "", true},
+    {1, EntradaMenu::Calculadora, "&Calculadora", "Executar calculadora", "", false},
     {1, "N20", nullptr, "", "", false},
-    {1, "Cpiadesegurana1", "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", false},
-    {1, "Restaurarcpia1", "&Restaurar cópia...", "Restaurar uma cópia de segurança em um novo banco de dados", "", false},
+    {1, EntradaMenu::CopiaSeguranca, "Cópia de &segurança...", "Gravar uma cópia de segurança do banco de dados", "", false},
+    {1, EntradaMenu::RestaurarCopia, "&Restaurar cópia...", "Restaurar uma cópia de segurança em um novo banco de dados", "", false},
     {1, "N21", nullptr, "", "", false},
-    {1, "Histricodeoperaes1", "&Histórico de operações", "Quem importou, exportou, copiou ou restaurou, quando e com qual arquivo", "", false},
-    {0, "Configuraes1", "&Configurações", "", "", true},
-    {1, "Controle1", "&Parâmetros do sistema", "Parâmetros do sistema", "", false},
+    {1, EntradaMenu::HistoricoOperacoes, "&Histórico de operações", "Quem importou, exportou, copiou ou restaurou, quando e com qual arquivo", "", false},
+    {0, EntradaMenu::Configuracoes, "&Configurações", "", "", true},
+    {1, EntradaMenu::Parametros, "&Parâmetros do sistema", "Parâmetros do sistema", "", false},
     {1, "N3", nullptr, "", "", false},
-    {1, "Usuriosdosistema1", "Usuários do sistema", "", "", false},
-    {0, "Ajuda1", "&Ajuda", "", "", true},
-    {1, "Sobre1", "&Sobre", "Sobre o sistema", "", false},
+    {1, EntradaMenu::Usuarios, "Usuários do sistema", "", "", false},
+    {0, EntradaMenu::Ajuda, "&Ajuda", "", "", true},
+    {1, EntradaMenu::Sobre, "&Sobre", "Sobre o sistema", "", false},
 };
 
 // Toolbar buttons and the entry each one clicks; an empty name is a separator.
@@ -96,12 +97,12 @@ struct BotaoBarra
 };
 
 const BotaoBarra kBarra[] = {
-    {"RDSBtnDeclaracoes", "Consultadeclaraes1"},
-    {"RDSBtnRemessas", "Remessadomovimento1"},
+    {"RDSBtnDeclaracoes", EntradaMenu::ConsultaDeclaracoes},
+    {"RDSBtnRemessas", EntradaMenu::RemessasMovimento},
     {"", ""},
-    {"RDSBtnCalculadora", "Calculadora1"},
+    {"RDSBtnCalculadora", EntradaMenu::Calculadora},
     {"", ""},
-    {"RDSBtnSair", "Sair1"},
+    {"RDSBtnSair", EntradaMenu::Sair},
 };
 
 struct Painel
@@ -122,13 +123,13 @@ const QString kPerguntaSair = QStringLiteral("Deseja realmente sair do sistema?"
 
 QIcon iconeDa(const QString &entrada, QStyle *estilo)
 {
-    if (entrada == QLatin1String("Consultadeclaraes1"))
+    if (entrada == QLatin1String(EntradaMenu::ConsultaDeclaracoes))
         return estilo->standardIcon(QStyle::SP_FileDialogDetailedView);
-    if (entrada == QLatin1String("Remessadomovimento1"))
+    if (entrada == QLatin1String(EntradaMenu::RemessasMovimento))
         return estilo->standardIcon(QStyle::SP_DirOpenIcon);
-    if (entrada == QLatin1String("Calculadora1"))
+    if (entrada == QLatin1String(EntradaMenu::Calculadora))
         return estilo->standardIcon(QStyle::SP_ComputerIcon);
-    if (entrada == QLatin1String("Sair1"))
+    if (entrada == QLatin1String(EntradaMenu::Sair))
         return estilo->standardIcon(QStyle::SP_DialogCloseButton);
     return {};
 }
@@ -156,9 +157,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     montarBarraStatus();
     montarLogotipo();
 
-    registrarJanela(QStringLiteral("Sair1"), [this](QWidget *) { close(); });
-    registrarJanela(QStringLiteral("Calculadora1"), [this](QWidget *) { executarCalculadora(); });
-    registrarJanela(QStringLiteral("Sobre1"), modal<TfrmSobre>());
+    registrarJanela(EntradaMenu::Sair, [this](QWidget *) { close(); });
+    registrarJanela(EntradaMenu::Calculadora, [this](QWidget *) { executarCalculadora(); });
+    registrarJanela(EntradaMenu::Sobre, modal<TfrmSobre>());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -347,10 +348,15 @@ void TfrmPrincipal::registrarJanela(const QString &entrada, Abertura abrir)
     m_janelas.insert(entrada, std::move(abrir));
 }
 
+QStringList TfrmPrincipal::entradasComJanela() const
+{
+    return m_janelas.keys();
+}
+
 void TfrmPrincipal::executarEntrada(const QString &nome)
 {
     // The parameters window behaves differently when the menu opened it.
-    if (nome == QLatin1String("Controle1"))
+    if (nome == QLatin1String(EntradaMenu::Parametros))
         sessao().ParametrosPeloMenu = true;
     const Abertura abrir = m_janelas.value(nome);
     if (abrir)

@@ -36,6 +36,8 @@ public:
     QList<QAction *> acoes() const;
     // Plugs a window into a menu entry. Entries with nothing registered do nothing.
     void registrarJanela(const QString &entrada, Abertura abrir);
+    // The entries something is plugged into.
+    QStringList entradasComJanela() const;
     // The usual opening: created over the main window, shown modally, destroyed when it
     // closes (also when showing it fails).
     template <class Janela>

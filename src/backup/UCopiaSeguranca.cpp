@@ -112,10 +112,10 @@ void TfrmCopiaSeguranca::iniciar()
         try {
             CopiaSeguranca::copiar(alvo, arquivo, std::ref(progresso));
         } catch (const CopiaSeguranca::Recusa &e) {
-            falha = e.mensagem();
+            falha = e.message();
             recusada = true;
         } catch (const CopiaSeguranca::Falha &e) {
-            falha = e.mensagem();
+            falha = e.message();
         } catch (const FbError &e) {
             falha = CopiaSeguranca::explicar(e);
         }

@@ -110,10 +110,10 @@ void TfrmRestaurarCopia::restaurar()
         try {
             r = CopiaSeguranca::restaurar(copia, alvo, m_emUso.databaseName(), std::ref(progresso));
         } catch (const CopiaSeguranca::Recusa &e) {
-            falha = e.mensagem();
+            falha = e.message();
             recusada = true;
         } catch (const CopiaSeguranca::Falha &e) {
-            falha = e.mensagem();
+            falha = e.message();
         } catch (const FbError &e) {
             falha = CopiaSeguranca::explicar(e);
         }

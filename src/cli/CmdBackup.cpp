@@ -26,11 +26,11 @@ int cmdBackup(CliContexto &c)
     try {
         CopiaSeguranca::copiar(banco, saida, nullptr);
     } catch (const CopiaSeguranca::Recusa &e) {
-        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, e.mensagem());
-        c.erro(e.mensagem());
+        historico.concluir(HistoricoOperacoes::Situacao::Recusada, 0, e.message());
+        c.erro(e.message());
         return 1;
     } catch (const CopiaSeguranca::Falha &e) {
-        c.erro(QStringLiteral("Não foi possível gravar a cópia de segurança.\r") + e.mensagem());
+        c.erro(QStringLiteral("Não foi possível gravar a cópia de segurança.\r") + e.message());
         return 1;
     }
     historico.concluir(HistoricoOperacoes::Situacao::Concluida, 0, CopiaSeguranca::mensagemCopiaConcluida(saida), saida);
@@ -73,12 +73,12 @@ int cmdRestaurar(CliContexto &c)
             return 1;
         }
     } catch (const CopiaSeguranca::Recusa &e) {
-        concluir(HistoricoOperacoes::Situacao::Recusada, e.mensagem());
-        c.erro(e.mensagem());
+        concluir(HistoricoOperacoes::Situacao::Recusada, e.message());
+        c.erro(e.message());
         return 1;
     } catch (const CopiaSeguranca::Falha &e) {
         c.erro(QStringLiteral("Não foi possível restaurar a cópia; nenhum banco novo foi criado.\r")
-               + e.mensagem());
+               + e.message());
         return 1;
     }
     concluir(HistoricoOperacoes::Situacao::Concluida, CopiaSeguranca::mensagemRestauracaoConcluida(destino));

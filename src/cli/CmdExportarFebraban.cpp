@@ -93,8 +93,8 @@ int cmdExportarFebraban(CliContexto &c)
                            ExportadorFebraban::mensagemSucesso(r), saida);
         c.mensagem(ExportadorFebraban::mensagemSucesso(r));
     } catch (const ErroExportacao &e) {
-        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.mensagem()));
-        c.erro(ExportadorFebraban::mensagemErro(e.mensagem()));
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.message()));
+        c.erro(ExportadorFebraban::mensagemErro(e.message()));
         return 1;
     }
     return 0;

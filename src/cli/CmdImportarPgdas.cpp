@@ -53,8 +53,8 @@ int cmdImportarPgdas(CliContexto &c)
                            ImportadorPgdas::mensagemSucesso(r.gravados));
         c.mensagem(ImportadorPgdas::mensagemSucesso(r.gravados));
     } catch (const ErroLinhaPgdas &e) {
-        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, e.texto());
-        c.erro(e.texto());
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, e.message());
+        c.erro(e.message());
         return 1;
     }
     return 0;

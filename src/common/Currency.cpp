@@ -32,13 +32,14 @@ constexpr int64_t potencias[] = {1LL,
         QStringLiteral("'%1' está fora do intervalo dos valores monetários.").arg(texto));
 }
 
-// value * 10^expoente, rounding half away from zero when expoente < 0; throws on overflow.
-int64_t escala(int64_t valor, int expoente)
+// value * 10^expoente, rounding half away from zero when expoente < 0; empty on overflow.
+// The one scaling and rounding of money in the program.
+std::optional<int64_t> escalar(int64_t valor, int expoente)
 {
     if (expoente >= 0) {
         int64_t r = 0;
         if (expoente > 18 || __builtin_mul_overflow(valor, potencias[expoente], &r))
-            foraDoIntervalo();
+            return std::nullopt;
         return r;
     }
     if (-expoente > 18)
@@ -50,6 +51,14 @@ int64_t escala(int64_t valor, int expoente)
     if (resto >= 0 ? resto >= d - resto : -resto >= d + resto)
         return valor < 0 ? q - 1 : q + 1;
     return q;
+}
+
+int64_t escala(int64_t valor, int expoente)
+{
+    const std::optional<int64_t> r = escalar(valor, expoente);
+    if (!r)
+        foraDoIntervalo();
+    return *r;
 }
 
 // Whole part and cents of |cents| as Brazilian text, with or without thousands dots.
@@ -81,6 +90,11 @@ Currency Currency::fromScaled(int64_t value, int scale)
 int64_t Currency::toScaled(int scale) const
 {
     return escala(m_raw, -scale - 4);
+}
+
+std::optional<int64_t> Currency::tryToScaled(int scale) const
+{
+    return escalar(m_raw, -scale - 4);
 }
 
 int64_t Currency::cents() const

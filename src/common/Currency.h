@@ -4,6 +4,7 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 // Money as a 64-bit count of ten-thousandths of a real: exact, never a double.
 class Currency
@@ -23,8 +24,11 @@ public:
     constexpr int64_t raw() const { return m_raw; }
     // Whole cents, rounding half away from zero.
     int64_t cents() const;
-    // value * 10^-scale rounded half away from zero, for a NUMERIC with that scale.
+    // value * 10^-scale rounded half away from zero, for a NUMERIC with that scale;
+    // throws ConversionError when it does not fit 64 bits.
     int64_t toScaled(int scale) const;
+    // The same, empty when it does not fit: for a caller with another way out.
+    std::optional<int64_t> tryToScaled(int scale) const;
 
     // "#,##0.00": 1.234,56
     QString format() const;

@@ -50,7 +50,7 @@ const QStringList kUFs = {
 
 const QString &kAtencao = TextosComuns::Atencao;
 
-const QString kDicaValorParcto = QStringLiteral(
+const QString kDicaValorParcelamento = QStringLiteral(
     "Valor que está definido como parcelamento para ser comparado durante a\rgeração do "
     "arquivo e consequentemente alterar o valor do registro na\rposição (118,2)='99' no "
     "arquivo febraban");
@@ -398,8 +398,8 @@ void TfrmParametros::carregar()
         PageControl1->setCurrentIndex(0);
         LblEdtExercicio->setFocus();
     }
-    JvValidateEdtVrParcto->setToolTip(Mensagens::paraExibir(kDicaValorParcto));
-    JvValidateEdtVrParcto->setStatusTip(kDicaValorParcto);
+    JvValidateEdtVrParcto->setToolTip(Mensagens::paraExibir(kDicaValorParcelamento));
+    JvValidateEdtVrParcto->setStatusTip(kDicaValorParcelamento);
 }
 
 void TfrmParametros::habilitarBotoes(bool salvar, bool cancelar, bool fechar)

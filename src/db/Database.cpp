@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
 #include <ibase.h>
 
 using namespace Firebird;
@@ -70,16 +74,29 @@ bool gravarCache(const QString &name, const QString &user, const QString &passwo
 
 namespace {
 
-std::function<void()> &terminationHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
+// Set from the program's thread, read from the client's: always under the lock.
+std::mutex terminationMutex;
+std::function<void()> terminationHandler;
 
-int onClientShutdown(const int reason, const int mask, void *)
+// Called from the client's C frames: nothing may unwind through them.
+int onClientShutdown(const int reason, const int mask, void *) noexcept
 {
-    if (mask == fb_shut_finish && reason == fb_shutrsn_signal && terminationHandler())
-        terminationHandler()();
+    if (mask != fb_shut_finish || reason != fb_shutrsn_signal)
+        return 0;
+    try {
+        std::function<void()> handler;
+        {
+            const std::lock_guard<std::mutex> lock(terminationMutex);
+            handler = terminationHandler;
+        }
+        if (handler)
+            handler();
+    } catch (...) {
+        // The handler was to end the program and could not: end it here. The engine has
+        // already rolled back what was not committed, so nothing more is lost.
+        std::fputs("Encerramento pedido pelo sistema.\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
     return 0;
 }
 
@@ -125,17 +142,17 @@ void Database::open()
     if (m_attachment)
         return;
     PastaTrava::preparar();
-    m_attachment = anexar(m_name, m_user, m_password);
+    m_attachment.reset(anexar(m_name, m_user, m_password));
     // A database on the engine's default cache gets the program's, from this opening on:
     // the engine sizes the cache when the first attachment opens the file.
     int noCabecalho = -1;
     try {
-        noCabecalho = Fb::guard([&] { return infoInteira(m_attachment, isc_info_set_page_buffers); });
+        noCabecalho = Fb::guard([&] { return infoInteira(m_attachment.get(), isc_info_set_page_buffers); });
     } catch (const FbError &) {
     }
     if (noCabecalho == 0 && gravarCache(m_name, m_user, m_password, CachePaginas::Paginas)) {
         close();
-        m_attachment = anexar(m_name, m_user, m_password);
+        m_attachment.reset(anexar(m_name, m_user, m_password));
     }
 }
 
@@ -167,9 +184,9 @@ void Database::create(Escrita escrita)
         dpb->insertString(Fb::st(), isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(Fb::st(), isc_dpb_force_write, escrita == Escrita::Sincrona ? 1 : 0);
         const QByteArray name = QFile::encodeName(m_name);
-        m_attachment = Fb::provider()->createDatabase(Fb::st(), name.constData(),
-                                                      dpb->getBufferLength(Fb::st()),
-                                                      dpb->getBuffer(Fb::st()));
+        m_attachment.reset(Fb::provider()->createDatabase(Fb::st(), name.constData(),
+                                                          dpb->getBufferLength(Fb::st()),
+                                                          dpb->getBuffer(Fb::st())));
     });
     // In the header for every later opening; this one keeps the cache it started with.
     gravarCache(m_name, m_user, m_password, CachePaginas::Paginas);
@@ -177,22 +194,14 @@ void Database::create(Escrita escrita)
 
 void Database::close()
 {
-    if (!m_attachment)
-        return;
-    IAttachment *att = m_attachment;
-    m_attachment = nullptr;
-    try {
-        Fb::guard([&] { att->detach(Fb::st()); });
-    } catch (...) {
-        att->release();
-        throw;
-    }
+    Fb::end(m_attachment, [](IAttachment *a) { a->detach(Fb::st()); });
 }
 
 void Database::setTerminationHandler(std::function<void()> handler)
 {
+    const std::lock_guard<std::mutex> lock(terminationMutex);
+    terminationHandler = std::move(handler);
     static bool registered = false;
-    terminationHandler() = std::move(handler);
     if (!registered) {
         ISC_STATUS_ARRAY status;
         Fb::master();   // the client must be loaded before it takes callbacks
@@ -200,12 +209,11 @@ void Database::setTerminationHandler(std::function<void()> handler)
     }
 }
 
-
 IAttachment *Database::attachment() const
 {
     if (!m_attachment)
         throw DbMisuse(QStringLiteral("O banco de dados não está conectado."));
-    return m_attachment;
+    return m_attachment.get();
 }
 
 namespace {

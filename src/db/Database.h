@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/FbOwned.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,12 +46,12 @@ public:
     // The client library catches SIGINT and SIGTERM and shuts its engine down (rolling
     // back what was not committed), but the process itself lives on without a database.
     // The handler, called on a thread of the client's once that shutdown is over, ends
-    // the program.
+    // the program; one that throws instead gets it ended at once (exit status 1).
     static void setTerminationHandler(std::function<void()> handler);
 
 private:
     QString m_name;
     QString m_user;
     QString m_password;
-    Firebird::IAttachment *m_attachment = nullptr;
+    Fb::Owned<Firebird::IAttachment> m_attachment;
 };

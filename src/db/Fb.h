@@ -2,6 +2,8 @@
 
 // Internal to the database layer: the client's interfaces and the one place that turns
 // a failed call into FbError.
+#include "db/FbOwned.h"
+
 #include <firebird/Interface.h>
 
 #include <QString>
@@ -21,21 +23,6 @@ Firebird::ThrowStatusWrapper *st();
 // send because no message could carry it.
 [[noreturn]] void raiseTruncation(unsigned expected, unsigned actual);
 
-// Owners for the client's objects, so that a call that throws midway leaks nothing.
-struct Dispose
-{
-    template <typename T>
-    void operator()(T *p) const { p->dispose(); }
-};
-struct Release
-{
-    template <typename T>
-    void operator()(T *p) const { p->release(); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Release>;
-using XpbBuilder = std::unique_ptr<Firebird::IXpbBuilder, Dispose>;
-
 // Runs f, turning the client's exception into FbError.
 template <typename F>
 decltype(auto) guard(F &&f)
@@ -44,6 +31,38 @@ decltype(auto) guard(F &&f)
         return std::forward<F>(f)();
     } catch (const Firebird::FbException &e) {
         raise(e.getStatus());
+    }
+}
+
+// Ends an owned object with the call that frees it when it succeeds (close, detach,
+// rollback); when that call fails, the object is released all the same and the error
+// goes on.
+template <typename T, typename F>
+void end(Owned<T> &p, F &&call)
+{
+    if (!p)
+        return;
+    T *raw = p.release();
+    try {
+        guard([&] { call(raw); });
+    } catch (...) {
+        raw->release();
+        throw;
+    }
+}
+
+// The same where the object's end is already decided (its transaction is ending): a
+// refusal to close changes nothing, the object is let go either way.
+template <typename T, typename F>
+void endQuietly(Owned<T> &p, F &&call) noexcept
+{
+    if (!p)
+        return;
+    T *raw = p.release();
+    try {
+        call(raw);
+    } catch (...) {
+        raw->release();
     }
 }
 

@@ -21,7 +21,8 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    Transaction &transaction() const { return m_tr; }
+    // DbMisuse once the transaction is gone: a query must not outlive it.
+    Transaction &transaction() const;
 
     // Closes the query and empties its text.
     void clear();
@@ -85,6 +86,7 @@ private:
     void bind(const QString &name, const T &v);
 
     Transaction &m_tr;
+    std::weak_ptr<void> m_trVida;   // expires with the transaction
     QString m_text;
     std::unique_ptr<Impl> d;
     bool m_eof = true;

@@ -36,15 +36,15 @@ void Transaction::start()
         }
         if (m_espera > 0)
             tpb->insertInt(Fb::st(), isc_tpb_lock_timeout, m_espera);
-        m_handle = m_db.attachment()->startTransaction(Fb::st(), tpb->getBufferLength(Fb::st()),
-                                                       tpb->getBuffer(Fb::st()));
+        m_handle.reset(m_db.attachment()->startTransaction(Fb::st(), tpb->getBufferLength(Fb::st()),
+                                                           tpb->getBuffer(Fb::st())));
     });
 }
 
 ITransaction *Transaction::handle()
 {
     start();
-    return m_handle;
+    return m_handle.get();
 }
 
 void Transaction::closeQueries()
@@ -61,7 +61,9 @@ void Transaction::commit()
         return;
     closeQueries();
     Fb::guard([&] { m_handle->commit(Fb::st()); });
-    m_handle = nullptr;
+    // A commit that went through has freed the interface; one that failed leaves the
+    // transaction active, for a rollback.
+    (void)m_handle.release();
 }
 
 void Transaction::commitRetaining()
@@ -76,14 +78,7 @@ void Transaction::rollback()
     if (!m_handle)
         return;
     closeQueries();
-    ITransaction *h = m_handle;
-    m_handle = nullptr;
-    try {
-        Fb::guard([&] { h->rollback(Fb::st()); });
-    } catch (...) {
-        h->release();
-        throw;
-    }
+    Fb::end(m_handle, [](ITransaction *t) { t->rollback(Fb::st()); });
 }
 
 void Transaction::rollbackRetaining()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/FbOwned.h"
+
 #include <QList>
+#include <memory>
 
 namespace Firebird {
 class ITransaction;
@@ -47,6 +50,8 @@ private:
     Database &m_db;
     Tipo m_tipo;
     int m_espera = 0;
-    Firebird::ITransaction *m_handle = nullptr;
+    Fb::Owned<Firebird::ITransaction> m_handle;
     QList<Query *> m_queries;
+    // Expires with the transaction: a query that outlives it finds out before touching it.
+    std::shared_ptr<int> m_vida = std::make_shared<int>(0);
 };

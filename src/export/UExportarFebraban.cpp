@@ -225,8 +225,8 @@ void TfrmExportarFebraban::executarExportacao()
         LimiteTela tela(QEventLoop::AllEvents);
         resultado = exportador.gravar(arquivo, dados, [&tela](int64_t) { tela.talvez(); });
     } catch (const ErroExportacao &e) {
-        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.mensagem()));
-        Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.mensagem()));
+        historico.concluir(HistoricoOperacoes::Situacao::Falhou, 0, ExportadorFebraban::mensagemErro(e.message()));
+        Mensagens::erro(this, QStringLiteral("Aviso"), ExportadorFebraban::mensagemErro(e.message()));
         return;
     }
     historico.concluir(HistoricoOperacoes::Situacao::Concluida, int(resultado.registros),

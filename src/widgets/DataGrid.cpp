@@ -161,7 +161,7 @@ void DataGrid::exportarPlanilha()
             m->lerTudo();
         Planilha::gravar(*model(), arquivo);
     } catch (const Planilha::Erro &e) {
-        Mensagens::erro(this, QStringLiteral("Erro"), e.mensagem());
+        Mensagens::erro(this, QStringLiteral("Erro"), e.message());
         return;
     }
     Mensagens::informacao(this, QStringLiteral("Planilha gravada: %1 registro(s).\r\rArquivo: %2")

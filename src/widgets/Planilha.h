@@ -23,7 +23,7 @@ class Erro : public std::runtime_error
 public:
     explicit Erro(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;

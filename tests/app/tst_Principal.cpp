@@ -1,4 +1,7 @@
 #include "RegistroTestes.h"
+#include "access/ControleAcesso.h"
+#include "access/core/EntradasMenu.h"
+#include "app/Janelas.h"
 #include "data/core/Sessao.h"
 #include "data/core/UDM.h"
 #include "app/UPrincipal.h"
@@ -51,6 +54,7 @@ private slots:
     void naoDepoisEscPerguntaDeNovo();
     void escDepoisDeMenuEJanela();
     void janelasRegistradas();
+    void chavesDoMenu();
     void calculadoraAusente();
     void calculadoraDoSistema();
     void trazerParaFrenteRestaura();
@@ -476,6 +480,32 @@ void tst_Principal::janelasRegistradas()
     QCOMPARE(remessas, 1);
     QVERIFY(Mensagens::registro().isEmpty());
     sessao().ParametrosPeloMenu = false;
+}
+
+void tst_Principal::chavesDoMenu()
+{
+    // The names the access control sees in the menu as built are exactly the table's,
+    // and every window is plugged into one of them: a name mistyped anywhere would leave
+    // an entry that opens nothing or a permission that governs nothing.
+    registrarJanelas(janela());
+    QStringList doMenu;
+    for (QAction *a : janela().acoes()) {
+        if (!a->isSeparator())
+            doMenu << ControleAcesso::nomeEntrada(a);
+    }
+    QStringList daTabela;
+    for (const char *e : EntradaMenu::Todas)
+        daTabela << QString::fromLatin1(e);
+    QCOMPARE(doMenu, daTabela);
+    for (const QString &e : janela().entradasComJanela())
+        QVERIFY2(daTabela.contains(e), qPrintable(e));
+    // Only the menus themselves open nothing.
+    QStringList semJanela;
+    for (QAction *a : janela().acoes()) {
+        if (!a->isSeparator() && !a->menu() && !janela().entradasComJanela().contains(a->objectName()))
+            semJanela << a->objectName();
+    }
+    QCOMPARE(semJanela, QStringList());
 }
 
 void tst_Principal::calculadoraAusente()

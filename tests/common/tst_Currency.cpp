@@ -158,6 +158,9 @@ void TestCurrency::foraDoIntervalo()
                              Currency::fromScaled(999999999999999999LL, -2));
     QVERIFY_THROWS_EXCEPTION(ConversionError, Currency::parse("99999999999999999"));
     QCOMPARE(Currency::fromScaled(922337203685477LL, 0).raw(), 9223372036854770000LL);
+    // The same scaling without the exception, for the database layer to hand over.
+    QVERIFY(!Currency::fromRaw(std::numeric_limits<qint64>::max()).tryToScaled(-6));
+    QCOMPARE(Currency::fromRaw(-50).tryToScaled(-2), std::optional<int64_t>(-1));
 }
 
 TESTE_APPLESS_MAIN(TestCurrency)

@@ -34,6 +34,9 @@ private slots:
     void droppedTransactionRollsBack();
     void scriptTextArrivesInWin1252();
     void batchedInsertEqualsSingleInserts();
+    void boundValuesCarryOverToANewText_data();
+    void boundValuesCarryOverToANewText();
+    void queryOutlivingItsTransactionIsMisuse();
 };
 
 void tst_Database::commitRetainingKeepsOpenQueries()
@@ -449,6 +452,58 @@ void tst_Database::batchedInsertEqualsSingleInserts()
         QCOMPARE(rows.value(r, "sr_vrtotal").asCurrency(), Currency::fromCents(i * 1234567));
         QCOMPARE(rows.value(r, "sr_nroremessa").isNull(), i % 2 == 0);
     }
+}
+
+void tst_Database::boundValuesCarryOverToANewText_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("carried");   // what v reads; empty: left null
+    QTest::addColumn<bool>("date");         // the name now takes a date, bound afresh
+    QTest::newRow("same type") << "select cast(:x as integer) as v from rdb$database" << "5" << false;
+    QTest::newRow("converted by the server")
+        << "select cast(:x as varchar(10)) as v from rdb$database" << "5" << false;
+    QTest::newRow("now a date") << "select cast(:x as date) as v from rdb$database" << "" << true;
+    // Carried whole or not at all: never into one place of the name and not the other.
+    QTest::newRow("a date in one of its places")
+        << "select cast(:x as integer) as v, cast(:x as date) as w from rdb$database" << "" << false;
+}
+
+void tst_Database::boundValuesCarryOverToANewText()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, carried);
+    QFETCH(bool, date);
+    TestDb db;
+    Query q(db.trans());
+    q.setSql("select cast(:x as integer) as v from rdb$database");
+    q.setInteger("x", 5);
+    q.setSql(sql);
+    q.open();
+    QCOMPARE(q.isNull("v"), carried.isEmpty());
+    QCOMPARE(q.asString("v"), carried);
+    QVERIFY(q.isNull(q.columns().constLast()) == carried.isEmpty());
+    if (date) {
+        q.setDate("x", QDate(2024, 1, 2));
+        q.open();
+        QCOMPARE(q.asDate("v"), QDate(2024, 1, 2));
+    }
+}
+
+void tst_Database::queryOutlivingItsTransactionIsMisuse()
+{
+    TestDb db;
+    auto tr = std::make_unique<Transaction>(db.dm().BD);
+    auto q = std::make_unique<Query>(*tr);
+    q->setSql("select 1 as um from rdb$database");
+    q->open();
+    tr.reset();   // rolls back, closing the cursor
+    QVERIFY(q->eof());
+    QVERIFY_THROWS_EXCEPTION(DbMisuse, q->open());
+    QVERIFY_THROWS_EXCEPTION(DbMisuse, q->exec());
+    QVERIFY_THROWS_EXCEPTION(DbMisuse, q->transaction());
+    q->setSql("select 2 as dois from rdb$database");
+    QVERIFY_THROWS_EXCEPTION(DbMisuse, q->prepare());
+    q.reset();   // and goes without touching it
 }
 
 TESTE_GUILESS_MAIN(tst_Database)

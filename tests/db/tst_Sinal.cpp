@@ -1,9 +1,12 @@
 #include "RegistroTestes.h"
 #include "TestDb.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <ibase.h>
 
 // A terminate signal shuts the client's engine down and tells the program, which must
 // still be able to let go of its connection afterwards.
@@ -12,6 +15,24 @@ class tst_Sinal : public QObject
     Q_OBJECT
 
 private slots:
+    void manipuladorQueLancaEncerraOPrograma()
+    {
+        // In a process of its own: the signal ends it one way or another.
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("SINAL_MANIPULADOR_LANCA"), QStringLiteral("1"));
+        // Lock files of its own: its engine ends with it, not as this one's will.
+        QTemporaryDir travas;
+        ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
+        filho.setProcessEnvironment(ambiente);
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_Sinal")});
+        QVERIFY(filho.waitForFinished(60000));
+        // Not std::terminate's abort, nor a process that lives on without its engine.
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), EXIT_FAILURE);
+    }
+
     void terminarFechaSemTravar()
     {
         std::atomic<bool> avisado{false};
@@ -29,8 +50,24 @@ private slots:
     }
 };
 
+// The child of manipuladorQueLancaEncerraOPrograma: a handler that throws, then the
+// shutdown a signal starts, asked of the client directly so that no timing of its signal
+// thread comes into it.
+static int manipuladorQueLanca()
+{
+    Database::setTerminationHandler([] { throw std::runtime_error("falhou"); });
+    QTemporaryDir pasta;
+    Database db;
+    db.setDatabaseName(pasta.filePath("x.fdb"));
+    db.create(Database::Escrita::Assincrona);
+    fb_shutdown(5000, fb_shutrsn_signal);
+    return 2;   // the exception went astray in the client, which lives on
+}
+
 TESTE_PRINCIPAL
 {
+    if (qEnvironmentVariableIsSet("SINAL_MANIPULADOR_LANCA"))
+        return manipuladorQueLanca();
     QCoreApplication app(argc, argv);
     tst_Sinal t;
     // Qt Test's own crash handler would take the signal first.

@@ -307,7 +307,7 @@ void tst_ExportadorFebraban::codFebrabanVazioDeixaSoOCabecalho()
         exportador.gravar(caminho, dados);
         QFAIL("a bar code of 39 digits was accepted");
     } catch (const ErroExportacao &e) {
-        QCOMPARE(ExportadorFebraban::mensagemErro(e.mensagem()),
+        QCOMPARE(ExportadorFebraban::mensagemErro(e.message()),
                  QStringLiteral("Erro na geração do arquivo.\r\rOcorreu o seguinte erro:\r"
                                 "'' não é um valor inteiro válido."));
     }
@@ -330,7 +330,7 @@ void tst_ExportadorFebraban::arquivoQueNaoPodeSerCriado()
     try {
         exportador.gravar(caminho, dados);
     } catch (const ErroExportacao &e) {
-        mensagem = e.mensagem();
+        mensagem = e.message();
     }
     // The system's reason comes in Portuguese too.
     QVERIFY2(mensagem.contains(QStringLiteral("Arquivo ou diretório inexistente")), qPrintable(mensagem));
@@ -468,7 +468,7 @@ void tst_ExportadorFebraban::falhaDeGravacaoDizOMotivo()
     try {
         exportador.gravar(caminho, dados);
     } catch (const ErroExportacao &e) {
-        mensagem = e.mensagem();
+        mensagem = e.message();
     }
     setrlimit(RLIMIT_FSIZE, &antes);
     QVERIFY2(mensagem.startsWith(QStringLiteral("Erro ao gravar o arquivo \"%1\": o arquivo passou do "

@@ -121,7 +121,7 @@ void tst_Planilha::csvComPontoEVirgula()
         Planilha::gravar(m, dir.filePath("nao/existe.csv"));
         QFAIL("no error");
     } catch (const Planilha::Erro &e) {
-        QVERIFY(e.mensagem().startsWith("Não foi possível gravar o arquivo existe.csv.\r"));
+        QVERIFY(e.message().startsWith("Não foi possível gravar o arquivo existe.csv.\r"));
     }
 }
 
@@ -177,7 +177,7 @@ void tst_Planilha::falhaNaoDeixaArquivo()
     try {
         Planilha::gravar(m, arquivo);
     } catch (const Planilha::Erro &e) {
-        mensagem = e.mensagem();
+        mensagem = e.message();
     }
     std::fflush(stderr);
     ::dup2(copia, STDERR_FILENO);

@@ -94,7 +94,7 @@ void tst_DiscoCheio::pgdas()
         ImportadorPgdas::importar(LinhasArquivo(PgdasTeste::arquivo(registros)), QStringLiteral("1234"), db.trans());
         QFAIL("o disco não encheu");
     } catch (const ErroLinhaPgdas &e) {
-        QFAIL(qPrintable(QStringLiteral("erro de linha: ") + e.texto()));
+        QFAIL(qPrintable(QStringLiteral("erro de linha: ") + e.message()));
     } catch (const FbError &e) {
         QVERIFY2(e.message().startsWith(discoCheio), qPrintable(e.message()));
     }
@@ -120,11 +120,11 @@ void tst_DiscoCheio::parcsn()
                                    [&](const ErroLinhaParcsn &) { ++falhasDeLinha; });
         QFAIL("o disco não encheu");
     } catch (const ImportacaoParcsnInterrompida &e) {
-        QVERIFY2(e.mensagem().contains(discoCheio), qPrintable(e.mensagem()));
+        QVERIFY2(e.message().contains(discoCheio), qPrintable(e.message()));
         const qint64 gravadas = db.scalar("select count(*) from parcsn_pagamentos");
         QVERIFY(gravadas > 0 && gravadas < 20000);
-        QVERIFY2(e.mensagem().contains(QStringLiteral("Linhas gravadas antes da falha: %1.").arg(gravadas)),
-                 qPrintable(e.mensagem()));
+        QVERIFY2(e.message().contains(QStringLiteral("Linhas gravadas antes da falha: %1.").arg(gravadas)),
+                 qPrintable(e.message()));
     }
     QCOMPARE(falhasDeLinha, 0);
 }

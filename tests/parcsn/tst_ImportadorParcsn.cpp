@@ -332,8 +332,8 @@ void tst_ImportadorParcsn::falhaDaMaquinaEncerra()
         importar(db, quatroLinhas, &erros);
         QFAIL("a importação seguiu");
     } catch (const ImportacaoParcsnInterrompida &e) {
-        QCOMPARE(e.mensagem(), TextosParcsn::interrompida(falha.message(), 4, 2));
-        QVERIFY(e.mensagem().contains("Linhas gravadas antes da falha: 2."));
+        QCOMPARE(e.message(), TextosParcsn::interrompida(falha.message(), 4, 2));
+        QVERIFY(e.message().contains("Linhas gravadas antes da falha: 2."));
     }
     QVERIFY(erros.isEmpty());
     QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-", "D0"}));

@@ -280,8 +280,8 @@ void tst_ImportadorPgdas::falhaNaoDeixaNada()
         QFAIL("imported");
     } catch (const ErroLinhaPgdas &e) {
         QCOMPARE(e.linha(), linha);
-        QVERIFY2(e.mensagem().contains(mensagem), qPrintable(e.mensagem()));
-        QCOMPARE(e.texto(), QString("Erro na linha %1 do arquivo:\r%2").arg(linha).arg(e.mensagem()));
+        QVERIFY2(e.causa().contains(mensagem), qPrintable(e.causa()));
+        QCOMPARE(e.message(), QString("Erro na linha %1 do arquivo:\r%2").arg(linha).arg(e.causa()));
     }
     // Not even the first rows or the register's name stay.
     QCOMPARE(estado(db), antes);

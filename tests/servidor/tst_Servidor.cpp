@@ -278,7 +278,7 @@ void tst_Servidor::copiaPeloServidorGravadaAqui()
         CopiaSeguranca::restaurar(fbk, {banco, {}, {}}, novo, nullptr);
         QFAIL("restaurou sobre um banco existente");
     } catch (const CopiaSeguranca::Recusa &e) {
-        QVERIFY2(e.mensagem().contains(QStringLiteral("já existe")), qPrintable(e.mensagem()));
+        QVERIFY2(e.message().contains(QStringLiteral("já existe")), qPrintable(e.message()));
     }
     ServidorTeste::conectar(banco);
 
@@ -295,8 +295,8 @@ void tst_Servidor::copiaPeloServidorGravadaAqui()
         CopiaSeguranca::restaurar(cortada, {prefixo + QStringLiteral("cortado.fdb"), {}, {}}, banco, nullptr);
         QFAIL("restaurou uma cópia cortada");
     } catch (const CopiaSeguranca::Falha &e) {
-        QVERIFY2(e.mensagem().startsWith(QStringLiteral("A cópia de segurança está incompleta")),
-                 qPrintable(e.mensagem()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("A cópia de segurança está incompleta")),
+                 qPrintable(e.message()));
     }
     QVERIFY(!QFileInfo::exists(pastaServidor + QStringLiteral("/cortado.fdb")));
 }

@@ -22,7 +22,7 @@ class Recusa : public std::runtime_error
 public:
     explicit Recusa(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;
@@ -35,7 +35,7 @@ class Falha : public std::runtime_error
 public:
     explicit Falha(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;

@@ -35,7 +35,7 @@ class ErroExportacao : public std::runtime_error
 public:
     explicit ErroExportacao(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;

@@ -148,7 +148,7 @@ void GravadorTexto::fechar()
     try {
         descarregar();
     } catch (const ErroArquivo &e) {
-        falha = e.mensagem();
+        falha = e.message();
     }
     errno = 0;
     if (!paraODisco(m_arquivo) && falha.isEmpty())

@@ -11,7 +11,7 @@ class ErroArquivo : public std::runtime_error
 public:
     explicit ErroArquivo(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;

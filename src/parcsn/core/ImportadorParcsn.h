@@ -34,7 +34,7 @@ class ImportacaoParcsnInterrompida : public std::runtime_error
 public:
     explicit ImportacaoParcsnInterrompida(const QString &mensagem)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString mensagem() const { return m_mensagem; }
+    QString message() const { return m_mensagem; }
 
 private:
     QString m_mensagem;

@@ -21,7 +21,7 @@ ErroLinhaPgdas::ErroLinhaPgdas(int linha, const QString &mensagem)
 {
 }
 
-QString ErroLinhaPgdas::texto() const
+QString ErroLinhaPgdas::message() const
 {
     return QString::fromUtf8(what());
 }

@@ -23,9 +23,9 @@ class ErroLinhaPgdas : public std::runtime_error
 public:
     ErroLinhaPgdas(int linha, const QString &mensagem);
     int linha() const { return m_linha; }
-    QString mensagem() const { return m_mensagem; }
+    QString causa() const { return m_mensagem; }
     // "Erro na linha K do arquivo:\r" followed by the error's own message.
-    QString texto() const;
+    QString message() const;
 
 private:
     int m_linha;
