@@ -4,6 +4,7 @@
 #include "common/Configuracao.h"
 #include "data/core/Sessao.h"
 #include "data/core/EstatisticasIndices.h"
+#include "data/core/VigenciaPgdas.h"
 #include "data/core/UDM.h"
 #include "app/USobre.h"
 #include "common/Clock.h"
@@ -310,6 +311,7 @@ bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
     bool configuracao = true;
     try {
         DM->BD.open();
+        VigenciaPgdas::preparar(DM->BD);
         EstatisticasIndices::medirNuncaMedidas(DM->BD);
         DM->Trans.start();
         return true;
