@@ -255,6 +255,7 @@ private slots:
     void retificacoesImportadas_data();
     void retificacoesImportadas();
     void bancoSemAColuna();
+    void marcaRecusada();
     void periodos_data();
     void periodos();
     void linhaDeComando();
@@ -396,6 +397,37 @@ void tst_Confronto::bancoSemAColuna()
     VigenciaPgdas::preparar(db.dm().BD);
     QVERIFY(VigenciaPgdas::determinada(db.trans()));
     QCOMPARE(comoTexto(Confronto::consultar(db.trans(), f)), esperado);
+}
+
+// A server user who may not write the mark: the PGDAS import still stores its file, the
+// rows stay unjudged and are read as before, until someone who may judges them.
+void tst_Confronto::marcaRecusada()
+{
+    using namespace PgdasTeste;
+    TestDb db;
+    db.exec("create exception e_sem_direito 'sem direito'");
+    db.trans().commit();
+    db.exec("create trigger t_sem_direito for simples_pgdas_vigencia before update as begin exception e_sem_direito; end");
+    db.trans().commit();
+    semear(db);
+    db.exec(QString("insert into simples_empresas (se_codigo, se_cnpj) values (1, '%1')").arg(E));
+    db.trans().commit();
+    const QByteArray e = E.toLatin1();
+    ImportadorPgdas::importar(LinhasArquivo(arquivo({declaracao(e, "EPSILON", "202402"), das(), receita()},
+                                                    cabecalho("20240701", "20240728"))),
+                              "1234", db.trans());
+    QCOMPARE(db.scalar("select count(*) from simples_pgdas where pgdas_dtiniarq = '2024-07-01'"), 1);
+    QVERIFY(!VigenciaPgdas::determinada(db.trans()));
+    const QStringList esperado = consultaAnterior(db, filtro());
+    QVERIFY(esperado.join('|').contains(E + " 02/2024 EPSILON 100,50 100,00"));
+    QCOMPARE(comoTexto(Confronto::consultar(db.trans(), filtro())), esperado);
+    db.trans().commit();
+
+    db.exec("drop trigger t_sem_direito");
+    db.trans().commit();
+    VigenciaPgdas::determinar(db.dm().BD);
+    QVERIFY(VigenciaPgdas::determinada(db.trans()));
+    QCOMPARE(comoTexto(Confronto::consultar(db.trans(), filtro())), esperado);
 }
 
 void tst_Confronto::periodos_data()

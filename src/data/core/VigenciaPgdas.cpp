@@ -108,7 +108,9 @@ bool garantir(Database &db)
     return existe(tr);
 }
 
-int determinar(Transaction &tr)
+namespace {
+
+int julgar(Transaction &tr)
 {
     if (!existe(tr))
         return 0;
@@ -154,6 +156,19 @@ int determinar(Transaction &tr)
     const int escritas = q.rowsAffected();
     moverMarca(tr, m.maior);
     return escritas;
+}
+
+}
+
+int determinar(Transaction &tr)
+{
+    try {
+        return julgar(tr);
+    } catch (const FbError &) {
+        // Refused (a server user without the right to write the mark): the failed
+        // statement undid itself, the rows stay unjudged and are read as before.
+        return 0;
+    }
 }
 
 int determinar(Database &db)

@@ -33,7 +33,8 @@ bool garantir(Database &db);
 // newest file of a pair is the one of its largest key, a file being the rows of the same
 // header dates and line count. Writes only the rows whose standing changes, and moves the
 // mark; returns the rows it wrote. On tr, committing nothing (an import does it in its own
-// unit of work), or in a transaction of its own.
+// unit of work): a refusal undoes only itself and leaves the rows unjudged, so that the
+// import stands. Or in a transaction of its own.
 int determinar(Transaction &tr);
 int determinar(Database &db);
 // Both, under the import lock, as opening a database does. Never throws FbError: a
