@@ -80,6 +80,9 @@ create table simples_pgdas (
   pgdas_linhas          integer,
   pgdas_dtimportacao    date,
   pgdas_codsimples      integer,
+  -- 1: a later file of the same (CNPJ, period) superseded the row; null: its file is the
+  -- newest, for the rows up to simples_pgdas_vigencia.pv_ate (see VigenciaPgdas).
+  pgdas_substituida     smallint,
   constraint pk_simples_pgdas primary key (pgdas_codigo)
 );
 create descending index idx_pgdas_codigo_desc on simples_pgdas (pgdas_codigo);
@@ -87,6 +90,11 @@ create index idx_pgdas_arquivo on simples_pgdas (pgdas_dtiniarq, pgdas_dtfinalar
 create index idx_pgdas_cnpj on simples_pgdas (pgdas_cnpj);
 create index idx_pgdas_anomes on simples_pgdas (pgdas_anomesapuracao);
 create index idx_pgdas_cnpj_anomes on simples_pgdas (pgdas_cnpj, pgdas_anomesapuracao);
+-- The key up to which the rows of simples_pgdas have pgdas_substituida judged.
+create table simples_pgdas_vigencia (
+  pv_ate  integer not null
+);
+insert into simples_pgdas_vigencia (pv_ate) values (0);
 
 create table parcsn_remessa (
   pr_sequencia    integer not null,

@@ -4,6 +4,7 @@
 #include "common/Configuracao.h"
 #include "data/core/Sessao.h"
 #include "data/core/EstatisticasIndices.h"
+#include "data/core/VigenciaPgdas.h"
 #include "data/core/UDM.h"
 #include "app/USobre.h"
 #include "access/core/EntradasMenu.h"
@@ -315,6 +316,7 @@ bool TfrmPrincipal::conectar(const QString &pastaExecutavel)
     bool configuracao = true;
     try {
         DM->BD.open();
+        VigenciaPgdas::preparar(DM->BD);
         EstatisticasIndices::medirNuncaMedidas(DM->BD);
         DM->Trans.start();
         return true;

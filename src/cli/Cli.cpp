@@ -2,6 +2,7 @@
 #include "common/Configuracao.h"
 #include "common/TextoErro.h"
 #include "data/core/EstatisticasIndices.h"
+#include "data/core/VigenciaPgdas.h"
 
 
 CliContexto::CliContexto(QStringList args, QTextStream &o, QTextStream &e, QString pasta)
@@ -51,6 +52,7 @@ TDM &CliContexto::banco()
     m_dm->BD.setUser(banco.usuario);
     m_dm->BD.setPassword(banco.senha);
     m_dm->BD.open();
+    VigenciaPgdas::preparar(m_dm->BD);
     EstatisticasIndices::medirNuncaMedidas(m_dm->BD);
     DM = m_dm.get();
     return *m_dm;

@@ -296,8 +296,8 @@ void TfrmConsultaDeclaracoes::mostrarTotais()
 
 void TfrmConsultaDeclaracoes::fecharRecolhimentos()
 {
-    IBDtSetRecolhimentos->close();
     m_recolhimentos->clear();
+    IBDtSetRecolhimentos->close();
 }
 
 void TfrmConsultaDeclaracoes::consultar()
@@ -324,18 +324,19 @@ void TfrmConsultaDeclaracoes::consultar()
     if (m_recolhimentos->rowCount() > 0)
         DBGridRecolhimentos->limparMarcaTitulo();
 
+    // The grid reads its first rows now and the rest as it scrolls; the totals of the
+    // whole result come from their own statement.
+    m_recolhimentos->clear();
     ConsultaRecolhimentos::montar(*IBDtSetRecolhimentos, f);
-    RowSet linhas = IBDtSetRecolhimentos->fetchAll();
-    IBDtSetRecolhimentos->close();
-    if (linhas.isEmpty()) {
+    m_recolhimentos->lerAosPoucos(*IBDtSetRecolhimentos);
+    if (m_recolhimentos->rowCount() == 0) {
         limparResultados();
         Mensagens::erro(this, TextosComuns::Informacao,
                         TextosRecolhimentos::NenhumNoPeriodo);
         MskEdtCNPJ->setFocus();
         return;
     }
-    m_totais = ConsultaRecolhimentos::totalizar(linhas);
-    m_recolhimentos->setRows(std::move(linhas));
+    m_totais = ConsultaRecolhimentos::totais(m_tr, f);
     GrpBxResumo->setTitle(ConsultaRecolhimentos::legenda(f));
     mostrarTotais();
     BtnImprimir->setEnabled(true);
@@ -353,16 +354,17 @@ void TfrmConsultaDeclaracoes::ordenar(int coluna, const QString &campo)
         return;
     WaitCursor espera;
     DBGridRecolhimentos->marcarTitulo(coluna);
+    m_recolhimentos->clear();
     ConsultaRecolhimentos::montar(*IBDtSetRecolhimentos, filtro(), campo);
-    RowSet linhas = IBDtSetRecolhimentos->fetchAll();
-    IBDtSetRecolhimentos->close();
-    m_recolhimentos->setRows(std::move(linhas));
+    m_recolhimentos->lerAosPoucos(*IBDtSetRecolhimentos);
 }
 
 void TfrmConsultaDeclaracoes::imprimir()
 {
     if (m_recolhimentos->rowCount() == 0)
         return;
+    // The report lists the whole result, not only the rows scrolled to so far.
+    m_recolhimentos->lerTudo();
     const int atual = qMax(0, DBGridRecolhimentos->linhaAtual());
     DadosRelatConsultaDeclaracoes dados;
     dados.cnpj = m_recolhimentos->value(atual, QStringLiteral("SC_CNPJ")).asString();

@@ -3,6 +3,7 @@
 #include "widgets/Mensagens.h"
 #include "widgets/WaitCursor.h"
 #include "parcsn/core/ConsultaParcsn.h"
+#include "db/Query.h"
 #include "parcsn/JanelasParcsn.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
@@ -46,7 +47,8 @@ QWidget *comTitulo(const QString &titulo, QWidget *conteudo)
 }
 
 TfrmConsultaRemessasParcto::TfrmConsultaRemessasParcto(Transaction &tr, QWidget *parent)
-    : FormBase(parent), m_tr(tr)
+    : FormBase(parent), m_tr(tr), m_leituraRegistros(std::make_unique<Query>(tr)),
+      m_leituraPagamentos(std::make_unique<Query>(tr))
 {
     setObjectName(QStringLiteral("frmConsultaRemessasParcto"));
     setWindowTitle(QStringLiteral("Consulta Remessas PARCSN"));
@@ -161,10 +163,18 @@ bool TfrmConsultaRemessasParcto::eventFilter(QObject *watched, QEvent *event)
     return FormBase::eventFilter(watched, event);
 }
 
+TfrmConsultaRemessasParcto::~TfrmConsultaRemessasParcto()
+{
+    qRegistros->clear();
+    qPagamentos->clear();
+}
+
 void TfrmConsultaRemessasParcto::fecharTudo()
 {
     for (DataSetModel *m : {qDebitos, qPagamentos, qRegistros, qRemessas})
         m->clear();
+    m_leituraRegistros->close();
+    m_leituraPagamentos->close();
     for (int i = 0; i < 4; ++i)
         StatusBar1->setTexto(i, QString());
 }
@@ -218,12 +228,21 @@ void TfrmConsultaRemessasParcto::aoMudarRemessa(int linha)
         return;
     }
     const int64_t remessa = qRemessas->value(linha, QStringLiteral("PR_SEQUENCIA")).asInteger();
-    qPagamentos->setRows(ConsultaParcsn::pagamentosDaRemessa(m_tr, remessa));
-    qRegistros->setRows(ConsultaParcsn::registrosDaRemessa(m_tr, remessa));
+    // A remittance may hold every plan of the municipality: the grids read their first
+    // rows now and the rest as they scroll; the counts come from statements of their own
+    // when the first batch was not all.
+    qPagamentos->clear();
+    qRegistros->clear();
+    ConsultaParcsn::montarPagamentosDaRemessa(*m_leituraPagamentos, remessa);
+    qPagamentos->lerAosPoucos(*m_leituraPagamentos);
+    ConsultaParcsn::montarRegistrosDaRemessa(*m_leituraRegistros, remessa);
+    qRegistros->lerAosPoucos(*m_leituraRegistros);
     if (qRegistros->rowCount() == 0)
         aoMudarRegistro(-1);
-    StatusBar1->setTexto(1, QString::number(qRegistros->rowCount()) + QStringLiteral(" registro(s)"));
-    StatusBar1->setTexto(3, QString::number(qPagamentos->rowCount()) + QStringLiteral(" pagamento(s)"));
+    const int registros = qRegistros->lendo() ? ConsultaParcsn::quantosRegistros(m_tr, remessa) : qRegistros->rowCount();
+    const int pagamentos = qPagamentos->lendo() ? ConsultaParcsn::quantosPagamentos(m_tr, remessa) : qPagamentos->rowCount();
+    StatusBar1->setTexto(1, QString::number(registros) + QStringLiteral(" registro(s)"));
+    StatusBar1->setTexto(3, QString::number(pagamentos) + QStringLiteral(" pagamento(s)"));
 }
 
 void TfrmConsultaRemessasParcto::aoMudarRegistro(int linha)

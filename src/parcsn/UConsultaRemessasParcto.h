@@ -2,10 +2,13 @@
 
 #include "widgets/FormBase.h"
 
+#include <memory>
+
 class DataGrid;
 class DataSetModel;
 class DateEdit;
 class QPushButton;
+class Query;
 class QTabWidget;
 class StatusBarPanels;
 class Transaction;
@@ -17,6 +20,7 @@ class TfrmConsultaRemessasParcto : public FormBase
     Q_OBJECT
 public:
     explicit TfrmConsultaRemessasParcto(Transaction &tr, QWidget *parent = nullptr);
+    ~TfrmConsultaRemessasParcto() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,4 +46,7 @@ private:
     DataSetModel *qDebitos = nullptr;
     DataSetModel *qPagamentos = nullptr;
     StatusBarPanels *StatusBar1 = nullptr;
+    // The current remittance's plans and guides, read by their grids as they scroll.
+    std::unique_ptr<Query> m_leituraRegistros;
+    std::unique_ptr<Query> m_leituraPagamentos;
 };

@@ -4,6 +4,7 @@
 #include "common/U_Funcoes.h"
 #include "widgets/WaitCursor.h"
 #include "db/DataSetModel.h"
+#include "db/Query.h"
 #include "pgdas/core/ConsultaPgdas.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KitJanela.h"
@@ -42,7 +43,7 @@ public:
 }
 
 TfrmConsultaDeclaracoesPGDAS::TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWidget *parent)
-    : FormBase(parent), m_tr(tr)
+    : FormBase(parent), m_tr(tr), q2(std::make_unique<Query>(tr))
 {
     setObjectName(QStringLiteral("frmConsultaDeclaracoesPGDAS"));
     setWindowTitle(QStringLiteral("Consulta declarações PGDAS"));
@@ -172,9 +173,15 @@ bool TfrmConsultaDeclaracoesPGDAS::eventFilter(QObject *watched, QEvent *event)
     return FormBase::eventFilter(watched, event);
 }
 
+TfrmConsultaDeclaracoesPGDAS::~TfrmConsultaDeclaracoesPGDAS()
+{
+    fecharLista();
+}
+
 void TfrmConsultaDeclaracoesPGDAS::fecharLista()
 {
     m_modelo->clear();
+    q2->close();
 }
 
 void TfrmConsultaDeclaracoesPGDAS::sairDoCnpj()
@@ -250,8 +257,13 @@ void TfrmConsultaDeclaracoesPGDAS::consultar()
     std::optional<ConsultaPgdas::Periodo> periodo;
     if (ini.size() == 6 && fim.size() == 6)
         periodo = ConsultaPgdas::Periodo{ConsultaPgdas::anoMes(ini), ConsultaPgdas::anoMes(fim)};
-    m_modelo->setRows(ConsultaPgdas::declaracoes(m_tr, MskEdtCNPJ->digits(), periodo));
-    const int n = m_modelo->rowCount();
+    // The first rows now, the others as the grid scrolls; the count from a statement of
+    // its own when the first batch was not all.
+    fecharLista();
+    ConsultaPgdas::montarDeclaracoes(*q2, MskEdtCNPJ->digits(), periodo);
+    m_modelo->lerAosPoucos(*q2);
+    const int n = m_modelo->lendo() ? ConsultaPgdas::quantidade(m_tr, MskEdtCNPJ->digits(), periodo)
+                                    : m_modelo->rowCount();
     StatusBar1->setTexto(0, QStringLiteral(" %1 registro(s) encontrado(s)").arg(n));
     if (n > 0) {
         JvDBGridPGDAS->setFocus();

@@ -2,11 +2,14 @@
 
 #include "widgets/FormBase.h"
 
+#include <memory>
+
 class DataGrid;
 class DataSetModel;
 class MaskEdit;
 class QLabel;
 class QPushButton;
+class Query;
 class QToolButton;
 class StatusBarPanels;
 class Transaction;
@@ -18,6 +21,7 @@ class TfrmConsultaDeclaracoesPGDAS : public FormBase
     Q_OBJECT
 public:
     explicit TfrmConsultaDeclaracoesPGDAS(Transaction &tr, QWidget *parent = nullptr);
+    ~TfrmConsultaDeclaracoesPGDAS() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,4 +45,6 @@ private:
     StatusBarPanels *StatusBar1 = nullptr;
 
     Transaction &m_tr;
+    // The list's statement, read by the grid as it scrolls.
+    std::unique_ptr<Query> q2;
 };

@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "widgets/Mensagens.h"
 #include "db/DataSetModel.h"
+#include "db/Query.h"
 #include "widgets/Visualizacao.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DigitsEdit.h"
@@ -141,6 +142,8 @@ private slots:
     void saidaDoCnpj_data();
     void saidaDoCnpj();
     void ordenarPorTitulo();
+    void muitosRecolhimentos_data();
+    void muitosRecolhimentos();
     void imprimir();
     void relatorioSemParametros();
     void linhasAlternadas();
@@ -339,6 +342,80 @@ void tst_ConsultaDeclaracoes::ordenarPorTitulo()
     // A new search puts the titles back.
     w.consultar();
     QCOMPARE(t.DBGridRecolhimentos->tituloMarcado(), -1);
+}
+
+void tst_ConsultaDeclaracoes::muitosRecolhimentos_data()
+{
+    QTest::addColumn<QString>("ano");   // "" for every year
+    QTest::newRow("geral") << "";
+    QTest::newRow("um ano") << "2003";
+}
+
+// More payments than the grid reads at once: the totals are the whole result's, from their
+// own statement, while the grid holds only what it has read; sorting reads anew and the
+// report lists every row.
+void tst_ConsultaDeclaracoes::muitosRecolhimentos()
+{
+    QFETCH(QString, ano);
+    const int n = 2600;   // over 500 in a single year too
+    TestDb db;
+    povoar(db);
+    Query q(db.trans());
+    q.add("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_mes, sm_ano,");
+    q.add(" sm_vrprincipal, sm_vrmulta, sm_vrjuros, sm_vraut) values (:p1, 1, 1, 1, :p2, :p3, :p4, 0.5, :p5)");
+    int quantidade = 0;
+    Currency principal, multa, aut;
+    for (int i = 1; i <= n; ++i) {
+        const int a = 2000 + i % 5;
+        q.setInteger("p1", 100 + i);
+        q.setInteger("p2", a);
+        q.setCurrency("p3", Currency::fromCents(i * 100));
+        if (i % 7 == 0)
+            q.setNull("p4");   // SUM skips it, as the row-by-row total did
+        else
+            q.setCurrency("p4", Currency::fromCents(100));
+        q.setCurrency("p5", Currency::fromCents(i * 100 + 150));
+        q.exec();
+        if (ano.isEmpty() || a == ano.toInt()) {
+            ++quantidade;
+            principal += Currency::fromCents(i * 100);
+            multa += Currency::fromCents(i % 7 == 0 ? 0 : 100);
+            aut += Currency::fromCents(i * 100 + 150);
+        }
+    }
+    if (ano.isEmpty()) {   // ALFA's own four of the fixture
+        quantidade += 4;
+        principal += Currency::fromCents(155000);
+        multa += Currency::fromCents(2300);
+        aut += Currency::fromCents(158450);
+    }
+    db.trans().commit();
+
+    TfrmConsultaDeclaracoes w(db.trans());
+    Tela t(w);
+    QVERIFY(JanelaTeste::mostrarEEsperar(w));
+    informarCnpj(w, kAlfa);
+    t.LblEdtPeriodoIni->setText(ano);
+    t.LblEdtPeriodoFim->setText(ano);
+    w.consultar();
+    QCOMPARE(w.totais().quantidade, quantidade);
+    QCOMPARE(t.LblQtdRecolhida->text(), QString::number(quantidade));
+    QCOMPARE(t.LblVrPrincipal->text(), principal.format());
+    QCOMPARE(t.LblVrMulta->text(), multa.format());
+    QCOMPARE(t.LblVrTotalRecolhido->text(), aut.format());
+    QCOMPARE(t.LblVrJuros->text(), Currency::fromCents(50 * (quantidade - (ano.isEmpty() ? 4 : 0)) + (ano.isEmpty() ? 1150 : 0)).format());
+    QVERIFY(t.DBGridRecolhimentos->model()->rowCount() < quantidade);
+
+    // Ascending by the authenticated value: the first rows are the smallest of all.
+    QHeaderView *h = t.DBGridRecolhimentos->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(9) + 5, h->height() / 2));
+    QCOMPARE(t.DBGridRecolhimentos->model()->index(0, 9).data().toString(), ano.isEmpty() ? "2,50" : "4,50");
+    QVERIFY(t.DBGridRecolhimentos->model()->rowCount() < quantidade);
+    QCOMPARE(t.LblQtdRecolhida->text(), QString::number(quantidade));
+
+    w.imprimir();
+    QCOMPARE(Visualizacao::exibidos().size(), 1);
+    QCOMPARE(Visualizacao::exibidos().first().corpo().size(), quantidade);
 }
 
 void tst_ConsultaDeclaracoes::imprimir()

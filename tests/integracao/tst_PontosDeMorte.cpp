@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace RetornoTeste;
@@ -23,6 +24,8 @@ private slots:
     void importacao();
     void exportacao_data();
     void exportacao();
+    void vigencia_data();
+    void vigencia();
 };
 
 namespace {
@@ -30,7 +33,7 @@ namespace {
 constexpr int Linhas = 20;
 
 // Runs the test build's simples-cli, which kills itself at `ponto`; true when it died.
-bool executar(const QStringList &args, const QString &ponto, QString *erro = nullptr)
+bool executar(const QStringList &args, const QString &ponto, QString *erro = nullptr, QString *saida = nullptr)
 {
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -43,6 +46,8 @@ bool executar(const QStringList &args, const QString &ponto, QString *erro = nul
     }
     if (erro)
         *erro = QString::fromUtf8(p.readAllStandardError());
+    if (saida)
+        *saida = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::CrashExit;
 }
 
@@ -151,6 +156,57 @@ void tst_PontosDeMorte::exportacao()
                           QString()));
     });
     QCOMPARE(QDir(db.folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_PontosDeMorte::vigencia_data()
+{
+    QTest::addColumn<QString>("ponto");
+    QTest::newRow("coluna acrescentada") << "vigencia-coluna";
+    QTest::newRow("na hora do commit") << "vigencia-determinada";
+    QTest::newRow("sem morte") << "";
+}
+
+// An older database opened by simples-cli, killed while the PGDAS rows' standing is being
+// added: no row is left half-judged, and the next opening finishes the work; the
+// cross-check gives the same rows all along.
+void tst_PontosDeMorte::vigencia()
+{
+    QFETCH(QString, ponto);
+
+    TestDb db;
+    db.exec("drop table simples_pgdas_vigencia");
+    db.exec("alter table simples_pgdas drop pgdas_substituida");
+    db.trans().commit();
+    db.exec("insert into controle (ct_codigo, ct_cod_municipio) values (1, '1234')");
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (1, '55555555000191')");
+    db.exec("insert into simples_remessa (sr_sequencia) values (1)");
+    db.exec("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes, sm_vrprincipal)"
+            " values (1, 1, 1, 2024, 2, 100)");
+    // The same period declared in two files: only the later one counts.
+    const char *arquivos[] = {"'2024-03-01', '2024-03-28', 10, 500", "'2024-05-01', '2024-05-28', 12, 120"};
+    for (int i = 0; i < 2; ++i)
+        db.exec(QString("insert into simples_pgdas (pgdas_codigo, pgdas_cnpj, pgdas_anoapuracao, pgdas_mesapuracao,"
+                        " pgdas_anomesapuracao, pgdas_codmunicipio, pgdas_dtiniarq, pgdas_dtfinalarq, pgdas_linhas,"
+                        " pgdas_vrrecprinc) values (%1, '55555555000191', 2024, 2, 202402, '1234', %2)")
+                    .arg(i + 1).arg(arquivos[i]));
+    db.trans().commit();
+
+    const QStringList confronto{"confronto", "--de", "01/2024", "--ate", "12/2024", "--db", db.path()};
+    auto conferir = [&](const QString &saida) {
+        QVERIFY2(saida.contains(QRegularExpression("02/2024\\s+120,00\\s+100,00\\s+20,00")), qPrintable(saida));
+    };
+    bool morreu = false;
+    QString erro, saida;
+    semOBanco(db, [&] { morreu = executar(confronto, ponto, &erro, &saida); });
+    QVERIFY2(morreu == !ponto.isEmpty(), qPrintable(erro));
+    if (morreu) {
+        QCOMPARE(db.scalar("select count(*) from simples_pgdas where pgdas_substituida is not null"), 0);
+        semOBanco(db, [&] { QVERIFY2(!executar(confronto, {}, &erro, &saida), qPrintable(erro)); });
+    }
+    conferir(saida);
+    QCOMPARE(db.scalar("select count(*) from simples_pgdas where pgdas_substituida = 1"), 1);
+    QCOMPARE(db.scalar("select max(pgdas_codigo) from simples_pgdas where pgdas_substituida = 1"), 1);
+    QCOMPARE(db.scalar("select pv_ate from simples_pgdas_vigencia"), 2);
 }
 
 TESTE_GUILESS_MAIN(tst_PontosDeMorte)

@@ -4,6 +4,8 @@
 #include "widgets/Mensagens.h"
 #include "parcsn/core/ImportadorParcsn.h"
 #include "parcsn/UConsultaRemessasParcto.h"
+#include "db/DataSetModel.h"
+#include "db/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 #include "widgets/StatusBarPanels.h"
@@ -66,6 +68,7 @@ private slots:
     void mestreDetalhe();
     void periodo_data();
     void periodo();
+    void remessaGrande();
 };
 
 void tst_UConsultaRemessasParcto::mestreDetalhe()
@@ -121,6 +124,49 @@ void tst_UConsultaRemessasParcto::periodo()
     } else {
         QCOMPARE(j.celula(j.remessas, 0, 1), QString("01/01/2024"));
     }
+}
+
+// A remittance of more plans and guides than a grid reads at once: the counts are the
+// whole remittance's, the grids read the rest as they scroll, and a plan read late still
+// brings its debts.
+void tst_UConsultaRemessasParcto::remessaGrande()
+{
+    Janela j;
+    j.db.exec("insert into parcsn_remessa (pr_sequencia, pr_dtini, pr_dtfim) values (100, '2024-02-01', '2024-02-29')");
+    Query plano(j.db.trans());
+    plano.add("insert into parcsn_registros (pr_sequencia, pr_seqremessa, pr_nroparc, pr_cnpj) values (:p1, 100, :p1, :p2)");
+    Query guia(j.db.trans());
+    guia.add("insert into parcsn_pagamentos (pp_sequencia, pp_seqremessa, pp_nroguia) values (:p1, 100, :p2)");
+    for (int i = 1; i <= 1100; ++i) {
+        plano.setInteger("p1", 1000 + i);
+        plano.setText("p2", QString::fromLatin1(X));
+        plano.exec();
+        if (i <= 700) {
+            guia.setInteger("p1", 1000 + i);
+            guia.setText("p2", QString("G%1").arg(i));
+            guia.exec();
+        }
+    }
+    j.db.exec("insert into parcsn_debitos (pd_sequencia, pd_seqregistro, pd_vroriginal) values (9001, 2050, 7)");
+    j.db.trans().commit();
+
+    QTest::mouseClick(j.buscar, Qt::LeftButton);
+    j.remessas->selecionarLinha(2);
+    QCOMPARE(j.paineis(), (QStringList{"3 remessa(s)", "1100 registro(s)", "0 débito(s)", "700 pagamento(s)"}));
+    QVERIFY(j.registros->model()->rowCount() < 1100);
+    QVERIFY(j.pagamentos->model()->rowCount() < 700);
+    j.registros->dataSetModel()->lerTudo();
+    j.pagamentos->dataSetModel()->lerTudo();
+    QCOMPARE(j.registros->model()->rowCount(), 1100);
+    QCOMPARE(j.pagamentos->model()->rowCount(), 700);
+    j.registros->selecionarLinha(j.registros->dataSetModel()->findRow("PR_SEQUENCIA", Value(int64_t(2050))));
+    QCOMPARE(j.paineis()[2], QString("1 débito(s)"));
+    QCOMPARE(j.celula(j.debitos, 0, 4), QString("7,00"));
+
+    // Back to a small remittance: its own rows and counts, nothing of the large one.
+    j.remessas->selecionarLinha(0);
+    QCOMPARE(j.paineis(), (QStringList{"3 remessa(s)", "2 registro(s)", "2 débito(s)", "1 pagamento(s)"}));
+    QCOMPARE(j.registros->model()->rowCount(), 2);
 }
 
 TESTE_MAIN(tst_UConsultaRemessasParcto)

@@ -4,6 +4,7 @@
 #include "app/Aplicacao.h"
 #include "widgets/Mensagens.h"
 #include "db/DataSetModel.h"
+#include "db/Query.h"
 #include "pgdas/UConsultaDeclaracoesPGDAS.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MaskEdit.h"
@@ -92,6 +93,8 @@ private slots:
     void validacao();
     void consulta_data();
     void consulta();
+    void muitas_data();
+    void muitas();
 };
 
 void tst_ConsultaDeclaracoesPGDAS::grade()
@@ -223,6 +226,47 @@ void tst_ConsultaDeclaracoesPGDAS::consulta()
         QVERIFY(Mensagens::registro().isEmpty());
         QCOMPARE(QApplication::focusWidget(), j.grade);
     }
+}
+
+void tst_ConsultaDeclaracoesPGDAS::muitas_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<int>("quantas");
+    QTest::addColumn<QString>("ultima");
+    QTest::newRow("tudo") << "" << "" << 1100 + 14 << "D13";
+    QTest::newRow("um ano") << "012022" << "122022" << 1100 << "X1091";
+    QTest::newRow("meio ano") << "012022" << "062022" << 552 << "X1097";
+}
+
+// More declarations than the grid reads at once: the count is the whole result's, the
+// grid reads the rest, in order, as it scrolls.
+void tst_ConsultaDeclaracoesPGDAS::muitas()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, fim);
+    QFETCH(int, quantas);
+    QFETCH(QString, ultima);
+    Janela j;
+    Query q(j.db.trans());
+    q.add("insert into simples_pgdas (pgdas_codigo, pgdas_cnpj, pgdas_mesapuracao, pgdas_anoapuracao,");
+    q.add(" pgdas_anomesapuracao, pgdas_nropgto) values (:p1, :p2, :p3, 2022, :p4, :p5)");
+    for (int i = 0; i < 1100; ++i) {
+        q.setInteger("p1", 100 + i);
+        q.setText("p2", Cnpj);
+        q.setInteger("p3", 1 + i % 12);
+        q.setInteger("p4", 202200 + 1 + i % 12);
+        q.setText("p5", QString("X%1").arg(i, 4, 10, QChar('0')));
+        q.exec();
+    }
+    j.db.trans().commit();
+
+    j.pedir(Cnpj, ini, fim);
+    QCOMPARE(j.status->texto(0), QString(" %1 registro(s) encontrado(s)").arg(quantas));
+    QVERIFY(j.grade->model()->rowCount() < quantas);
+    j.grade->dataSetModel()->lerTudo();
+    QCOMPARE(j.grade->model()->rowCount(), quantas);
+    QCOMPARE(j.nros().last(), ultima);
 }
 
 TESTE_PRINCIPAL

@@ -22,19 +22,54 @@ std::optional<Recusa> validar(const Filtro &f)
     return std::nullopt;
 }
 
-void montar(Query &q, const Filtro &f, const QString &ordem)
+namespace {
+
+// The search's FROM and WHERE lines, for the rows and for their totals alike.
+void condicoes(Query &q, const Filtro &f)
 {
-    q.clear();
-    q.add(QStringLiteral("SELECT sm.*, sc.sc_cnpj, sc.sc_razaosocial FROM simples_movimento sm, simples_cadastro sc"));
+    q.add(QStringLiteral("FROM simples_movimento sm, simples_cadastro sc"));
     q.add(QStringLiteral("WHERE sm.sm_codsimples = sc.sc_codsimples AND sc.sc_cnpj = :p1"));
     if (f.comPeriodo())
         q.add(QStringLiteral("AND sm.sm_ano >= :p_anoini AND sm.sm_ano <= :p_anofim"));
-    q.add(ordem.isEmpty() ? QStringLiteral("ORDER BY sm.sm_ano, sm.sm_mes") : QStringLiteral("ORDER BY ") + ordem);
+}
+
+void valores(Query &q, const Filtro &f)
+{
     q.setText(QStringLiteral("p1"), f.cnpj);
     if (f.comPeriodo()) {
         q.setInteger(QStringLiteral("p_anoini"), f.anoIni.toInt());
         q.setInteger(QStringLiteral("p_anofim"), f.anoFim.toInt());
     }
+}
+
+}
+
+void montar(Query &q, const Filtro &f, const QString &ordem)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT sm.*, sc.sc_cnpj, sc.sc_razaosocial"));
+    condicoes(q, f);
+    q.add(ordem.isEmpty() ? QStringLiteral("ORDER BY sm.sm_ano, sm.sm_mes") : QStringLiteral("ORDER BY ") + ordem);
+    valores(q, f);
+}
+
+Totais totais(Transaction &tr, const Filtro &f)
+{
+    Query q(tr);
+    q.add(QStringLiteral("SELECT COUNT(*) AS quantidade, SUM(sm.sm_vraut) AS autenticado,"));
+    q.add(QStringLiteral("SUM(sm.sm_vrprincipal) AS principal, SUM(sm.sm_vrmulta) AS multa, SUM(sm.sm_vrjuros) AS juros"));
+    condicoes(q, f);
+    valores(q, f);
+    q.open();
+    // SUM over nulls only is null, read as zero, as the row-by-row sum takes a null.
+    Totais t;
+    t.quantidade = int(q.asInteger(QStringLiteral("quantidade")));
+    t.autenticado = q.asCurrency(QStringLiteral("autenticado"));
+    t.principal = q.asCurrency(QStringLiteral("principal"));
+    t.multa = q.asCurrency(QStringLiteral("multa"));
+    t.juros = q.asCurrency(QStringLiteral("juros"));
+    q.close();
+    return t;
 }
 
 Totais totalizar(const RowSet &linhas)

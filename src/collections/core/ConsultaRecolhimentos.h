@@ -47,6 +47,9 @@ struct Totais
 };
 
 Totais totalizar(const RowSet &linhas);
+// The same totals over the whole result of a search, from an aggregate statement of their
+// own: the grid reads its rows only as it scrolls.
+Totais totais(Transaction &tr, const Filtro &f);
 
 // "Resumo no período:  2008/2009" or "Resumo no período:  Geral [Total]".
 QString legenda(const Filtro &f);

@@ -1,5 +1,6 @@
 #include "crosscheck/core/Confronto.h"
 #include "db/DataSetModel.h"
+#include "data/core/VigenciaPgdas.h"
 #include "db/Query.h"
 
 #include <QRegularExpression>
@@ -13,18 +14,58 @@ QString Linha::periodo() const
     return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+void valores(Query &q, const Filtro &filtro)
+{
+    q.setInteger(QStringLiteral("p_ini"), filtro.periodoInicial);
+    q.setInteger(QStringLiteral("p_fim"), filtro.periodoFinal);
+    if (!filtro.cnpj.isEmpty())
+        q.setText(QStringLiteral("p_cnpj"), filtro.cnpj);
+    if (!filtro.codMunicipio.isEmpty())
+        q.setText(QStringLiteral("p_mun"), filtro.codMunicipio);
+}
+
+QString municipio(const Filtro &filtro, const QString &prefixo)
+{
+    return filtro.codMunicipio.isEmpty() ? prefixo + QStringLiteral("pgdas_codmunicipio is not null")
+                                         : prefixo + QStringLiteral("pgdas_codmunicipio = :p_mun");
+}
+
+// What each pair paid, per company of the register with its CNPJ, through the index of
+// the movements by company and period.
+const QString Recolhido = QStringLiteral(
+    "(select sum(sm.sm_vrprincipal) from simples_movimento sm"
+    " join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"
+    " where sc.sc_cnpj = %1 and sm.sm_ano = %2 and sm.sm_mes = %3) as recolhido");
+
+}
+
 void montar(Query &q, const Filtro &filtro)
 {
     // A company may send the same period again in a later file (a rectifying declaration):
     // the file of the newest row of the pair (largest key, the last import) is the one that
     // counts, whole. Declared is the principal of that file's revenue lines of this
     // municipality; a rectification with none declares zero here.
-    //
-    // Per pair, through the indexes: with the indexes' statistics current and the page
-    // cache the program sets, this measured faster on two million movements than the
-    // set-based forms this engine offers (a window over the range, or declared and paid
-    // met in one grouping), whose sorts cost more than the look-ups they save.
     q.clear();
+    if (VigenciaPgdas::determinada(q.transaction())) {
+        // Each row knows whether a later file of its pair superseded it: one pass over the
+        // range's rows, grouped, and the payments of each pair through their index.
+        q.add(QStringLiteral("select p.pgdas_cnpj as cnpj, max(p.pgdas_razaosocial) as razao,"));
+        q.add(QStringLiteral("  p.pgdas_anoapuracao as ano, p.pgdas_mesapuracao as mes, sum(p.pgdas_vrrecprinc) as declarado,"));
+        q.add(QStringLiteral("  ") + Recolhido.arg(QStringLiteral("p.pgdas_cnpj"), QStringLiteral("p.pgdas_anoapuracao"),
+                                                   QStringLiteral("p.pgdas_mesapuracao")));
+        q.add(QStringLiteral("from simples_pgdas p"));
+        q.add(QStringLiteral("where p.pgdas_anomesapuracao between :p_ini and :p_fim and p.pgdas_substituida is null"));
+        q.add(filtro.cnpj.isEmpty() ? QStringLiteral("  and p.pgdas_cnpj is not null")
+                                    : QStringLiteral("  and p.pgdas_cnpj = :p_cnpj"));
+        q.add(municipio(filtro, QStringLiteral("  and p.")));
+        q.add(QStringLiteral("group by p.pgdas_cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao"));
+        valores(q, filtro);
+        return;
+    }
+    // Rows not yet determined (an older database before its next opening): the newest
+    // file of each pair found from the pair's largest key, and its rows joined back.
     q.add(QStringLiteral("with ultima as ("));
     q.add(QStringLiteral("  select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"));
     q.add(QStringLiteral("  from simples_pgdas"));
@@ -41,21 +82,12 @@ void montar(Query &q, const Filtro &filtro)
     q.add(QStringLiteral("   and p.pgdas_dtiniarq is not distinct from a.pgdas_dtiniarq"));
     q.add(QStringLiteral("   and p.pgdas_dtfinalarq is not distinct from a.pgdas_dtfinalarq"));
     q.add(QStringLiteral("   and p.pgdas_linhas is not distinct from a.pgdas_linhas"));
-    q.add(filtro.codMunicipio.isEmpty()
-              ? QStringLiteral("  where p.pgdas_codmunicipio is not null")
-              : QStringLiteral("  where p.pgdas_codmunicipio = :p_mun"));
+    q.add(municipio(filtro, QStringLiteral("  where p.")));
     q.add(QStringLiteral("  group by u.cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao)"));
     q.add(QStringLiteral("select d.cnpj, d.razao, d.ano, d.mes, d.valor as declarado,"));
-    q.add(QStringLiteral("  (select sum(sm.sm_vrprincipal) from simples_movimento sm"));
-    q.add(QStringLiteral("   join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"));
-    q.add(QStringLiteral("   where sc.sc_cnpj = d.cnpj and sm.sm_ano = d.ano and sm.sm_mes = d.mes) as recolhido"));
+    q.add(QStringLiteral("  ") + Recolhido.arg(QStringLiteral("d.cnpj"), QStringLiteral("d.ano"), QStringLiteral("d.mes")));
     q.add(QStringLiteral("from declarado d"));
-    q.setInteger(QStringLiteral("p_ini"), filtro.periodoInicial);
-    q.setInteger(QStringLiteral("p_fim"), filtro.periodoFinal);
-    if (!filtro.cnpj.isEmpty())
-        q.setText(QStringLiteral("p_cnpj"), filtro.cnpj);
-    if (!filtro.codMunicipio.isEmpty())
-        q.setText(QStringLiteral("p_mun"), filtro.codMunicipio);
+    valores(q, filtro);
 }
 
 Resultado consultar(Transaction &tr, const Filtro &filtro)

@@ -17,15 +17,21 @@ RowSet remessas(Transaction &tr, const Periodo &p)
     return q.fetchAll();
 }
 
-RowSet registrosDaRemessa(Transaction &tr, int64_t remessa)
+void montarRegistrosDaRemessa(Query &q, int64_t remessa)
 {
-    Query q(tr);
+    q.clear();
     q.add(QStringLiteral("select a.pr_sequencia, a.pr_seqremessa, a.pr_nroparc, a.pr_dtpedido, a.pr_codsituacao,"));
     q.add(QStringLiteral("a.pr_situacao, a.pr_dtsituacao, a.pr_dtconsolidacao, a.pr_vrtotal, a.pr_qtparcelas,"));
     q.add(QStringLiteral("a.pr_vrparcela, a.pr_codempresa, a.pr_cnpj"));
     q.add(QStringLiteral("from PARCSN_REGISTROS a"));
     q.add(QStringLiteral("where a.pr_seqremessa=:pr_sequencia"));
     q.setInteger(QStringLiteral("pr_sequencia"), remessa);
+}
+
+RowSet registrosDaRemessa(Transaction &tr, int64_t remessa)
+{
+    Query q(tr);
+    montarRegistrosDaRemessa(q, remessa);
     return q.fetchAll();
 }
 
@@ -37,14 +43,45 @@ RowSet debitosDoRegistro(Transaction &tr, int64_t registro)
     return q.fetchAll();
 }
 
-RowSet pagamentosDaRemessa(Transaction &tr, int64_t remessa)
+void montarPagamentosDaRemessa(Query &q, int64_t remessa)
 {
-    Query q(tr);
+    q.clear();
     q.add(QStringLiteral("select ab.pp_sequencia, ab.pp_seqremessa, ab.pp_nroparc, ab.pp_dtvenc, ab.pp_nroguia, ab.pp_cnpj"));
     q.add(QStringLiteral("from PARCSN_PAGAMENTOS ab"));
     q.add(QStringLiteral("where ab.pp_seqremessa=:pr_sequencia"));
     q.setInteger(QStringLiteral("pr_sequencia"), remessa);
+}
+
+RowSet pagamentosDaRemessa(Transaction &tr, int64_t remessa)
+{
+    Query q(tr);
+    montarPagamentosDaRemessa(q, remessa);
     return q.fetchAll();
+}
+
+namespace {
+
+int contar(Transaction &tr, const QString &sql, int64_t remessa)
+{
+    Query q(tr);
+    q.add(sql);
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.open();
+    const int n = int(q.asInteger(QStringLiteral("n")));
+    q.close();
+    return n;
+}
+
+}
+
+int quantosRegistros(Transaction &tr, int64_t remessa)
+{
+    return contar(tr, QStringLiteral("select count(*) as n from parcsn_registros where pr_seqremessa = :r"), remessa);
+}
+
+int quantosPagamentos(Transaction &tr, int64_t remessa)
+{
+    return contar(tr, QStringLiteral("select count(*) as n from parcsn_pagamentos where pp_seqremessa = :r"), remessa);
 }
 
 RowSet planosDaEmpresa(Transaction &tr, const QString &cnpj, const Periodo &p)

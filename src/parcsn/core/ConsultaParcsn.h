@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+class Query;
 class Transaction;
 
 // The reads of the stored PARCSN rows that the two consultation windows make.
@@ -23,6 +24,13 @@ RowSet remessas(Transaction &tr, const Periodo &p);
 RowSet registrosDaRemessa(Transaction &tr, int64_t remessa);
 RowSet debitosDoRegistro(Transaction &tr, int64_t registro);
 RowSet pagamentosDaRemessa(Transaction &tr, int64_t remessa);
+
+// A remittance's plans and guides may be the whole municipality's: the statements built and
+// bound on q, for a grid that reads them as it scrolls, and their counts apart.
+void montarRegistrosDaRemessa(Query &q, int64_t remessa);
+void montarPagamentosDaRemessa(Query &q, int64_t remessa);
+int quantosRegistros(Transaction &tr, int64_t remessa);
+int quantosPagamentos(Transaction &tr, int64_t remessa);
 
 // One company's plans; with a period only those with a debt assessed within it.
 RowSet planosDaEmpresa(Transaction &tr, const QString &cnpj, const Periodo &p);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class Query;
 class Transaction;
 
 // The reads of the stored PGDAS declarations that the consultation window makes.
@@ -27,5 +28,9 @@ int anoMes(const QString &mmaaaa);
 // The company's declarations in period order, then by DAS number; only those within the
 // period, both ends included, when one is given.
 RowSet declaracoes(Transaction &tr, const QString &cnpj, const std::optional<Periodo> &periodo);
+// The same statement, built and bound on q, for a grid that reads it as it scrolls.
+void montarDeclaracoes(Query &q, const QString &cnpj, const std::optional<Periodo> &periodo);
+// How many declarations that statement finds.
+int quantidade(Transaction &tr, const QString &cnpj, const std::optional<Periodo> &periodo);
 
 }

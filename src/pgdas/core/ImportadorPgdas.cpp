@@ -9,6 +9,7 @@
 #include "data/core/EstatisticasIndices.h"
 #include "data/core/UnidadeDeTrabalho.h"
 #include "data/core/ValoresDoArquivo.h"
+#include "data/core/VigenciaPgdas.h"
 
 #include <QHash>
 #include <QSet>
@@ -337,6 +338,8 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
             progresso(c.declaracoes[i].linhaFim - 1, c.linhas);
     }
     r.gravados = g.gravados();
+    // This file is now the newest of its pairs: their older rows are superseded.
+    VigenciaPgdas::determinar(tr);
     unidade.concluir();
     EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_PGDAS"), QStringLiteral("SIMPLES_CADASTRO")});
     if (progresso)
