@@ -4,19 +4,29 @@
 // bare through the client (prepared, every row fetched into the message buffer, nothing
 // decoded), interleaved, median of R runs (default 5). With a second, larger database
 // (gerar_base at another fraction) it also prints each path's growth from one to the
-// other. Paths: the payments of a company with few and with many payments (the
-// consultation and its report read the same rows) and the cross-check over 12 and 24
-// periods.
+// other. Paths: the payments of a company with few and with many payments, the printed
+// list of the one with many (rows read, totals, pages laid out; the PDF itself is not
+// written), the cross-check over 12 and 24 periods, the movement summary of one month and
+// of every month (its report laid out), and the Febraban export of one accounting date
+// (written to a file in the temporary folder). Opening a database does what the program
+// does on opening (page cache, index statistics, the standing of the PGDAS rows), timed
+// apart.
 #include "gerador_retorno.h"
+#include "collections/URelatConsultaDeclaracoes.h"
 #include "collections/core/ConsultaRecolhimentos.h"
+#include "collections/core/ResumoMovimento.h"
+#include "common/Clock.h"
 #include "crosscheck/core/Confronto.h"
 #include "data/core/EstatisticasIndices.h"
 #include "data/core/UDM.h"
+#include "data/core/VigenciaPgdas.h"
+#include "export/core/ExportadorFebraban.h"
 #include "db/Fb.h"
 #include "db/Query.h"
 #include "common/TextCodec.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
@@ -82,8 +92,15 @@ QMap<QString, Figura> medir(const QString &base, int repeticoes)
 {
     TDM dm;
     dm.BD.setDatabaseName(base);
+    QElapsedTimer abertura;
+    abertura.start();
     dm.BD.open();
-    EstatisticasIndices::medirNuncaMedidas(dm.BD);   // as the program does on opening
+    // As the program does on opening; the first opening of a database made before the
+    // PGDAS rows had their standing determines it here, once.
+    VigenciaPgdas::preparar(dm.BD);
+    EstatisticasIndices::medirNuncaMedidas(dm.BD);
+    std::printf("abertura: %.3f s\n", abertura.nsecsElapsed() / 1e9);
+    QTemporaryDir pasta;
 
     auto recolhimentos = [](const QString &cnpj) {
         ConsultaRecolhimentos::Filtro f;
@@ -106,11 +123,68 @@ QMap<QString, Figura> medir(const QString &base, int repeticoes)
                        {{QStringLiteral("p_ini"), QString::number(ini)}, {QStringLiteral("p_fim"), QString::number(fim)},
                         {QStringLiteral("p_mun"), QStringLiteral("'1234'")}}};
     };
+    auto relatorio = [](const QString &cnpj) {
+        ConsultaRecolhimentos::Filtro f;
+        f.cnpj = cnpj;
+        return Caminho{QString(), [f](Transaction &tr) {
+                           DadosRelatConsultaDeclaracoes dados;
+                           bool razaoNula = true;
+                           dados.razao = ConsultaRecolhimentos::empresa(tr, f.cnpj, &razaoNula).value_or(QString());
+                           dados.razaoNula = razaoNula;
+                           dados.cnpj = f.cnpj;
+                           dados.filtro = f;
+                           Query q(tr);
+                           ConsultaRecolhimentos::montar(q, f);
+                           dados.linhas = q.fetchAll();
+                           dados.totais = ConsultaRecolhimentos::totalizar(dados.linhas);
+                           dados.emissao = Clock::now();
+                           const TfrmRelatConsultaDeclaracoes r(tr, dados);
+                           return qint64(r.relatorio().numberOfPages() > 0 ? dados.linhas.rowCount() : 0);
+                       },
+                       [f](Query &q) { ConsultaRecolhimentos::montar(q, f); },
+                       {{QStringLiteral("p1"), QStringLiteral("'%1'").arg(cnpj)}}};
+    };
+    auto resumo = [](const QDate &ini, const QDate &fim) {
+        auto literal = [](const QDate &d) { return d.toString(QStringLiteral("''yyyy-MM-dd''")); };
+        return Caminho{QString(), [ini, fim](Transaction &tr) {
+                           const ResumoMovimento::Totais t = ResumoMovimento::totalizar(tr, ini, fim);
+                           const Relatorio r = ResumoMovimento::montarRelatorio(
+                               lerTimbreMunicipio(tr), t, ResumoMovimento::periodo(QString(), QString()), Clock::now());
+                           return qint64(r.numberOfPages() > 0 ? t.registros : 0);
+                       },
+                       [ini, fim](Query &q) { ResumoMovimento::montar(q, ini, fim); },
+                       {{QStringLiteral("p_dataini"), literal(ini)}, {QStringLiteral("p_datafim"), literal(fim)}}};
+    };
+    auto febraban = [&pasta](const QDate &data) {
+        return Caminho{QString(), [&pasta, data](Transaction &tr) {
+                           DadosExportacaoFebraban dados;
+                           dados.dataContabil = data;
+                           dados.banco = QStringLiteral("1");
+                           dados.sigla = QStringLiteral("PMT");
+                           dados.codFebraban = QStringLiteral("0001");
+                           dados.parcelamento = ExportadorFebraban::lerParcelamento(tr);
+                           ExportadorFebraban e(tr);
+                           if (!e.abrirMovimentos(data))
+                               return qint64(0);
+                           return qint64(e.gravar(pasta.filePath(QStringLiteral("febraban.txt")), dados).registros);
+                       },
+                       [data](Query &q) { ExportadorFebraban::montarMovimentos(q, data); },
+                       {{QStringLiteral("p1"), data.toString(QStringLiteral("''yyyy-MM-dd''"))}}};
+    };
     QVector<Caminho> caminhos;
     caminhos << recolhimentos(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(7)));
     caminhos.last().nome = QStringLiteral("recolhimentos, poucos");
     caminhos << recolhimentos(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(0)));
     caminhos.last().nome = QStringLiteral("recolhimentos, muitos");
+    caminhos << relatorio(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(0)));
+    caminhos.last().nome = QStringLiteral("relatório recolhimentos");
+    // gerar_base books remittance r on 29/01/2023 + r months.
+    caminhos << resumo(QDate(2023, 1, 1), QDate(2023, 1, 31));
+    caminhos.last().nome = QStringLiteral("resumo movimento, 1 mês");
+    caminhos << resumo(QDate(2023, 1, 1), QDate(2024, 12, 31));
+    caminhos.last().nome = QStringLiteral("resumo movimento, 24 meses");
+    caminhos << febraban(QDate(2023, 1, 29));
+    caminhos.last().nome = QStringLiteral("febraban, uma data");
     caminhos << confronto(202301, 202312);
     caminhos.last().nome = QStringLiteral("confronto, 12 períodos");
     caminhos << confronto(202301, 202412);
@@ -151,7 +225,10 @@ QMap<QString, Figura> medir(const QString &base, int repeticoes)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The reports lay out their pages with fonts: a GUI application, with no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList bases;
     int repeticoes = 5;
     const QStringList a = app.arguments();

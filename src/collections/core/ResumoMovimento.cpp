@@ -53,14 +53,20 @@ std::optional<Recusa> validar(const QString &inicial, const QString &final)
     return std::nullopt;
 }
 
-Totais totalizar(Transaction &tr, const QDate &inicial, const QDate &final)
+void montar(Query &q, const QDate &inicial, const QDate &final)
 {
-    Query q(tr);
+    q.clear();
     q.add(QStringLiteral("SELECT SUM(sm.sm_vrprincipal) AS principal, SUM(sm.sm_vrmulta) AS multa, SUM(sm.sm_vrjuros) AS juros,"));
     q.add(QStringLiteral("SUM(sm.sm_vrprincipal)+SUM(sm.sm_vrmulta)+SUM(sm.sm_vrjuros) AS total, COUNT(sm.sm_sequencia) AS registros"));
     q.add(QStringLiteral("FROM simples_movimento sm, simples_remessa sr WHERE  sm.sm_seqremessa = sr.sr_sequencia AND sr.sr_dtcontabil BETWEEN :p_dataini AND :p_datafim"));
     q.setDate(QStringLiteral("p_dataini"), inicial);
     q.setDate(QStringLiteral("p_datafim"), final);
+}
+
+Totais totalizar(Transaction &tr, const QDate &inicial, const QDate &final)
+{
+    Query q(tr);
+    montar(q, inicial, final);
     q.open();
     Totais t;
     t.principal = soma(q, "principal");

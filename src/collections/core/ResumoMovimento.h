@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <optional>
 
+class Query;
 class Transaction;
 
 // Totals of the collected lines booked in a range of accounting dates.
@@ -35,6 +36,8 @@ struct Totais
 };
 
 Totais totalizar(Transaction &tr, const QDate &inicial, const QDate &final);
+// The statement totalizar runs, its values bound (the benchmark runs it bare).
+void montar(Query &q, const QDate &inicial, const QDate &final);
 
 QString mensagemSemMovimento();
 

@@ -6,6 +6,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QDate>
+
 namespace VigenciaPgdas {
 
 namespace {
@@ -168,6 +170,41 @@ int determinar(Transaction &tr)
         // Refused (a server user without the right to write the mark): the failed
         // statement undid itself, the rows stay unjudged and are read as before.
         return 0;
+    }
+}
+
+void julgarArquivo(Transaction &tr, int64_t primeiro, int64_t ultimo, const QDate &ini, const QDate &fim,
+                   int linhas)
+{
+    try {
+        if (!existe(tr))
+            return;
+        if (marca(tr).ate != primeiro - 1) {
+            julgar(tr);
+            return;
+        }
+        if (ultimo < primeiro)
+            return;
+        // The file's rows are the newest of their pairs: any other row of those pairs not of
+        // the file's header dates and count is superseded.
+        const QString substituida = QStringLiteral(
+            "(case when p.pgdas_dtiniarq is not distinct from :p_ini and p.pgdas_dtfinalarq is not distinct from :p_fim"
+            " and p.pgdas_linhas is not distinct from :p_linhas then null else 1 end)");
+        Query q(tr);
+        q.add(QStringLiteral("merge into simples_pgdas p"));
+        q.add(QStringLiteral("using (select distinct pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo from simples_pgdas"));
+        q.add(QStringLiteral("       where pgdas_codigo >= :p_primeiro) v"));
+        q.add(QStringLiteral("on p.pgdas_cnpj = v.cnpj and p.pgdas_anomesapuracao = v.periodo and p.pgdas_codigo < :p_primeiro"));
+        q.add(QStringLiteral("  and p.pgdas_substituida is distinct from ") + substituida);
+        q.add(QStringLiteral("when matched then update set p.pgdas_substituida = ") + substituida);
+        q.setInteger(QStringLiteral("p_primeiro"), primeiro);
+        q.setDate(QStringLiteral("p_ini"), ini);
+        q.setDate(QStringLiteral("p_fim"), fim);
+        q.setInteger(QStringLiteral("p_linhas"), linhas);
+        q.exec();
+        moverMarca(tr, ultimo);
+    } catch (const FbError &) {
+        // As determinar: the rows stay unjudged and are read as before.
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class QDate;
+
 class Database;
 class Transaction;
 
@@ -16,7 +18,8 @@ class Transaction;
 // when not, reads as before.
 //
 // A PGDAS import judges its own rows, and whatever else is open, before its commit (its
-// keys are MAX + 1 under the import lock, so its file is the newest of every pair it has).
+// keys are MAX + 1 under the import lock, so its file is the newest of every pair it has:
+// julgarArquivo).
 // Opening a database adds the column and the table where they are missing, and judges
 // what is open.
 namespace VigenciaPgdas {
@@ -37,6 +40,12 @@ bool garantir(Database &db);
 // import stands. Or in a transaction of its own.
 int determinar(Transaction &tr);
 int determinar(Database &db);
+// What an import calls before its commit, having stored the rows of one file (header
+// dates and line count as given) with keys from `primeiro` to `ultimo`: the file is the
+// newest of its pairs, so their older rows of other files are superseded. When all before
+// was judged, only those pairs are looked at; else determinar(tr). Never throws FbError.
+void julgarArquivo(Transaction &tr, int64_t primeiro, int64_t ultimo, const QDate &ini, const QDate &fim,
+                   int linhas);
 // Both, under the import lock, as opening a database does. Never throws FbError: a
 // refusal (no right to alter, another import running) leaves it for later, and the
 // readers read as before.

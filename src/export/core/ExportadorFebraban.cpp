@@ -83,16 +83,21 @@ QVector<QDate> ExportadorFebraban::datasContabeis(Transaction &tr)
     return datas;
 }
 
+void ExportadorFebraban::montarMovimentos(Query &q, const QDate &dataContabil)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT sm.sm_sequencia, sm.sm_dtarrec, sm.sm_dtvencto, sm.sm_mes, sm.sm_ano, sm.sm_vrprincipal,"));
+    q.add(QStringLiteral(" sm.sm_vrmulta, sm.sm_vrjuros, sm.sm_vraut, sr.sr_dtcontabil, sr.sr_sequencia, sc.sc_cnpj"));
+    q.add(QStringLiteral(" FROM simples_movimento sm"));
+    q.add(QStringLiteral(" JOIN simples_remessa sr ON sr.sr_sequencia = sm.sm_seqremessa"));
+    q.add(QStringLiteral(" JOIN simples_cadastro sc ON sc.sc_codsimples = sm.sm_codsimples"));
+    q.add(QStringLiteral(" WHERE sr.sr_dtcontabil = :p1"));
+    q.setDate(QStringLiteral("p1"), dataContabil);
+}
+
 bool ExportadorFebraban::abrirMovimentos(const QDate &dataContabil)
 {
-    m_q.clear();
-    m_q.add(QStringLiteral("SELECT sm.sm_sequencia, sm.sm_dtarrec, sm.sm_dtvencto, sm.sm_mes, sm.sm_ano, sm.sm_vrprincipal,"));
-    m_q.add(QStringLiteral(" sm.sm_vrmulta, sm.sm_vrjuros, sm.sm_vraut, sr.sr_dtcontabil, sr.sr_sequencia, sc.sc_cnpj"));
-    m_q.add(QStringLiteral(" FROM simples_movimento sm"));
-    m_q.add(QStringLiteral(" JOIN simples_remessa sr ON sr.sr_sequencia = sm.sm_seqremessa"));
-    m_q.add(QStringLiteral(" JOIN simples_cadastro sc ON sc.sc_codsimples = sm.sm_codsimples"));
-    m_q.add(QStringLiteral(" WHERE sr.sr_dtcontabil = :p1"));
-    m_q.setDate(QStringLiteral("p1"), dataContabil);
+    montarMovimentos(m_q, dataContabil);
     m_q.open();
     return !m_q.eof();
 }

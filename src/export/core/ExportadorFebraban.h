@@ -59,6 +59,8 @@ public:
 
     // Opens the movements of the accounting date; false when there is none.
     bool abrirMovimentos(const QDate &dataContabil);
+    // The statement it opens, its value bound (the benchmark runs it bare).
+    static void montarMovimentos(Query &q, const QDate &dataContabil);
     void fecharMovimentos();
 
     // Writes header, one detail per open movement and trailer. On failure throws

@@ -172,6 +172,7 @@ public:
     {
         // Counted up from here: the transaction holds the only writer of the table.
         m_chave = int(proximaChave(tr, QStringLiteral("simples_pgdas"), QStringLiteral("pgdas_codigo")));
+        m_primeira = m_chave;
         for (int p = 1; p <= 21; ++p)
             m_p[p] = QStringLiteral("p") + QString::number(p);
         // What every row of the file shares.
@@ -201,6 +202,8 @@ public:
     }
 
     int gravados() const { return m_gravados; }
+    int primeiraChave() const { return m_primeira; }
+    int ultimaChave() const { return m_chave - 1; }
 
 private:
     static QVector<QString> cnpjs(const ConteudoPgdas &c)
@@ -297,6 +300,7 @@ private:
     QString m_p[22];   // :p1 .. :p21, made once
     QString m_cnpj;
     int m_chave = 1;
+    int m_primeira = 1;
     int m_gravados = 0;
 };
 
@@ -339,7 +343,7 @@ ResultadoPgdas gravar(const ConteudoPgdas &c, const QString &codMunicipio, Trans
     }
     r.gravados = g.gravados();
     // This file is now the newest of its pairs: their older rows are superseded.
-    VigenciaPgdas::determinar(tr);
+    VigenciaPgdas::julgarArquivo(tr, g.primeiraChave(), g.ultimaChave(), ini, fim, c.linhas);
     unidade.concluir();
     EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_PGDAS"), QStringLiteral("SIMPLES_CADASTRO")});
     if (progresso)
