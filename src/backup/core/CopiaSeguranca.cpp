@@ -70,36 +70,6 @@ bool ehBancoFirebird(const QString &caminho)
     return pagina >= 1024 && pagina <= 32768 && (pagina & (pagina - 1)) == 0 && (ods & 0x8000);
 }
 
-QString motivo(int erro)
-{
-    QString frase;
-    switch (erro) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        frase = QStringLiteral("não há espaço livre no disco");
-        break;
-    case EACCES:
-    case EPERM:
-        frase = QStringLiteral("sem permissão para gravar nesta pasta");
-        break;
-    case EROFS:
-        frase = QStringLiteral("o disco está protegido contra gravação");
-        break;
-    case ENOENT:
-        frase = QStringLiteral("a pasta não existe");
-        break;
-    default:
-        frase = QStringLiteral("erro do sistema");
-        break;
-    }
-    if (erro == 0)
-        return frase + u'.';
-    return frase + QStringLiteral(". (") + ErroSistema::emPortugues(QString::fromLocal8Bit(std::strerror(erro)))
-           + QStringLiteral(")");
-}
-
 void pastaParaODisco(const QString &caminho)
 {
 #ifdef Q_OS_UNIX
@@ -128,7 +98,7 @@ public:
         errno = 0;
         if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw CopiaSeguranca::Falha(QStringLiteral("Não foi possível criar o arquivo da cópia \"%1\": %2")
-                                            .arg(nativo(destino), motivo(errno)));
+                                            .arg(nativo(destino), ArquivoTemporario::motivo(errno)));
     }
 
     ~ArquivoDaCopia()
@@ -146,7 +116,7 @@ public:
         errno = 0;
         if (m_arquivo.write(dados, tamanho) != tamanho)
             m_falha = QStringLiteral("Erro ao gravar o arquivo da cópia \"%1\": %2")
-                          .arg(nativo(m_destino), motivo(errno));
+                          .arg(nativo(m_destino), ArquivoTemporario::motivo(errno));
         m_gravados += tamanho;
     }
 
@@ -160,7 +130,7 @@ public:
 #ifdef Q_OS_UNIX
         if (m_falha.isEmpty() && ::fsync(m_arquivo.handle()) != 0)
             m_falha = QStringLiteral("Erro ao gravar o arquivo da cópia \"%1\": %2")
-                          .arg(nativo(m_destino), motivo(errno));
+                          .arg(nativo(m_destino), ArquivoTemporario::motivo(errno));
 #endif
         m_arquivo.close();
         if (!m_falha.isEmpty())
@@ -170,7 +140,7 @@ public:
         if (::rename(QFile::encodeName(m_arquivo.fileName()).constData(),
                      QFile::encodeName(m_destino).constData()) != 0)
             throw CopiaSeguranca::Falha(QStringLiteral("Não foi possível gravar o arquivo da cópia \"%1\": %2")
-                                            .arg(nativo(m_destino), motivo(errno)));
+                                            .arg(nativo(m_destino), ArquivoTemporario::motivo(errno)));
         pastaParaODisco(m_destino);
     }
 
@@ -282,7 +252,7 @@ public:
                         .arg(nativo(m_destino.nome),
                              QFileInfo::exists(m_destino.nome)
                                  ? QStringLiteral("o arquivo passou a existir durante a restauração.")
-                                 : motivo(errno)));
+                                 : ArquivoTemporario::motivo(errno)));
             pastaParaODisco(m_destino.nome);
         }
         m_concluido = true;
