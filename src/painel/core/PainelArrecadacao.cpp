@@ -1,4 +1,6 @@
 #include "painel/core/PainelArrecadacao.h"
+
+#include "data/core/VigenciaPgdas.h"
 #include "db/Query.h"
 
 #include <QHash>
@@ -141,9 +143,9 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
                 m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
     }
     // Declared: as the cross-check counts it, the newest file of each company and period
-    // (the file of its largest key), whole. An import's rows have consecutive keys, so a
-    // row belongs to the newest file exactly when no later key of its pair comes from
-    // another file: one indexed probe per row, no sort of the range.
+    // (the file of its largest key), whole. Once every row is judged, its stored standing
+    // says so; until then, a row belongs to the newest file exactly when no later key of
+    // its pair comes from another file (an import's rows have consecutive keys).
     {
         Query q(tr);
         q.add(QStringLiteral("select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) as declarado"));
@@ -151,11 +153,15 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
         q.add(QStringLiteral("where p.pgdas_anomesapuracao between :p_ini and :p_fim"));
         q.add(codMunicipio.isEmpty() ? QStringLiteral("and p.pgdas_codmunicipio is not null")
                                      : QStringLiteral("and p.pgdas_codmunicipio = :p_mun"));
-        q.add(QStringLiteral("and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"));
-        q.add(QStringLiteral("  and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"));
-        q.add(QStringLiteral("  and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq"));
-        q.add(QStringLiteral("   and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"));
-        q.add(QStringLiteral("   and q.pgdas_linhas is not distinct from p.pgdas_linhas))"));
+        if (VigenciaPgdas::determinada(tr)) {
+            q.add(QStringLiteral("and p.pgdas_substituida is null"));
+        } else {
+            q.add(QStringLiteral("and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"));
+            q.add(QStringLiteral("  and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"));
+            q.add(QStringLiteral("  and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq"));
+            q.add(QStringLiteral("   and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"));
+            q.add(QStringLiteral("   and q.pgdas_linhas is not distinct from p.pgdas_linhas))"));
+        }
         q.add(QStringLiteral("group by 1"));
         q.setInteger(QStringLiteral("p_ini"), intervalo.inicial);
         q.setInteger(QStringLiteral("p_fim"), intervalo.final);
