@@ -1,4 +1,4 @@
-// bench_leitura BASE.FDB [MAIOR.FDB] [--repeticoes R]
+// bench_leitura BASE.FDB [MAIOR.FDB] [--repeticoes R] [--so TEXTO]
 //
 // Times the read paths on a database built by gerar_base, each against the same SQL run
 // bare through the client (prepared, every row fetched into the message buffer, nothing
@@ -10,7 +10,7 @@
 // of every month (its report laid out), and the Febraban export of one accounting date
 // (written to a file in the temporary folder). Opening a database does what the program
 // does on opening (page cache, index statistics, the standing of the PGDAS rows), timed
-// apart.
+// apart. --so runs only the paths whose name has TEXTO.
 #include "gerador_retorno.h"
 #include "collections/URelatConsultaDeclaracoes.h"
 #include "collections/core/ConsultaRecolhimentos.h"
@@ -37,6 +37,8 @@
 using namespace Firebird;
 
 namespace {
+
+QString g_so;   // only the paths whose name has it
 
 struct Caminho
 {
@@ -192,6 +194,8 @@ QMap<QString, Figura> medir(const QString &base, int repeticoes)
 
     QMap<QString, Figura> figuras;
     for (const Caminho &c : caminhos) {
+        if (!c.nome.contains(g_so))
+            continue;
         QByteArray sql;
         {
             Query q(dm.Trans);
@@ -235,11 +239,13 @@ int main(int argc, char **argv)
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
             repeticoes = a[++i].toInt();
+        else if (a[i] == QLatin1String("--so") && i + 1 < a.size())
+            g_so = a[++i];
         else
             bases << a[i];
     }
     if (bases.isEmpty()) {
-        std::fprintf(stderr, "uso: bench_leitura BASE.FDB [MAIOR.FDB] [--repeticoes R]\n");
+        std::fprintf(stderr, "uso: bench_leitura BASE.FDB [MAIOR.FDB] [--repeticoes R] [--so TEXTO]\n");
         return 2;
     }
     QVector<QMap<QString, Figura>> todas;

@@ -4,14 +4,18 @@
 // companies, 1,200 remittances over five years, by default 2,000,000 movements, 500,000
 // PGDAS declarations (a fifth of the periods declared twice, one tenth of the revenue
 // lines of another municipality) and 50,000 PARCSN plans, computes the index statistics
-// (as a restore does), and then times opening the panel on its default range (the last
-// 24 months) through the panel's core against a bare baseline: the same aggregate
-// statements, literal values in place of parameters, executed and fetched to the end
-// straight through the Firebird client. Prints both times, their ratio and the panel's
-// per-statement times; each figure is the best of R runs.
+// and judges the PGDAS rows (as a restore and an opening do), and then times opening the
+// panel on its default range (the last 24 months) through the panel's core: with nothing
+// kept from an earlier opening, with everything kept, and after a day's remittance came
+// in the last month; each split into what the window shows first (charts and totals) and
+// the largest differences. The baseline runs the same aggregate statements bare, literal
+// values in place of parameters, executed and fetched to the end straight through the
+// Firebird client. Each figure is the best of R runs.
 #include "BancoBench.h"
 #include "common/Clock.h"
 #include "db/Query.h"
+#include "data/core/UDM.h"
+#include "data/core/VigenciaPgdas.h"
 #include "painel/core/PainelArrecadacao.h"
 
 #include <firebird/Interface.h>
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -105,23 +110,15 @@ const char *const kBruto[] = {
     " where r.sr_dtcontabil between date '2023-01-01' and date '2024-12-31' group by 1",
     "select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) from simples_pgdas p"
     " where p.pgdas_anomesapuracao between 202301 and 202412 and p.pgdas_codmunicipio = '1234'"
-    " and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"
-    " and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"
-    " and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"
-    " and q.pgdas_linhas is not distinct from p.pgdas_linhas)) group by 1",
+    " and p.pgdas_substituida is null group by 1",
     "select extract(year from pr_dtpedido) * 100 + extract(month from pr_dtpedido), count(*) from parcsn_registros"
     " where pr_dtpedido between date '2023-01-01' and date '2024-12-31' group by 1",
-    "with ultima as (select pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo, max(pgdas_codigo) as codigo"
-    " from simples_pgdas where pgdas_anomesapuracao between 202301 and 202412 group by pgdas_cnpj, pgdas_anomesapuracao),"
-    " declarado as (select u.cnpj, max(p.pgdas_razaosocial) as razao, p.pgdas_anoapuracao as ano, p.pgdas_mesapuracao as mes,"
-    " sum(p.pgdas_vrrecprinc) as valor from ultima u join simples_pgdas a on a.pgdas_codigo = u.codigo"
-    " join simples_pgdas p on p.pgdas_cnpj = u.cnpj and p.pgdas_anomesapuracao = u.periodo"
-    " and p.pgdas_dtiniarq is not distinct from a.pgdas_dtiniarq and p.pgdas_dtfinalarq is not distinct from a.pgdas_dtfinalarq"
-    " and p.pgdas_linhas is not distinct from a.pgdas_linhas where p.pgdas_codmunicipio = '1234'"
-    " group by u.cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao)"
-    " select d.cnpj, d.razao, d.ano, d.mes, d.valor,"
+    "select p.pgdas_cnpj, max(p.pgdas_razaosocial), p.pgdas_anoapuracao, p.pgdas_mesapuracao, sum(p.pgdas_vrrecprinc),"
     " (select sum(sm.sm_vrprincipal) from simples_movimento sm join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"
-    " where sc.sc_cnpj = d.cnpj and sm.sm_ano = d.ano and sm.sm_mes = d.mes) from declarado d",
+    " where sc.sc_cnpj = p.pgdas_cnpj and sm.sm_ano = p.pgdas_anoapuracao and sm.sm_mes = p.pgdas_mesapuracao)"
+    " from simples_pgdas p where p.pgdas_anomesapuracao between 202301 and 202412 and p.pgdas_substituida is null"
+    " and p.pgdas_cnpj is not null and p.pgdas_codmunicipio = '1234'"
+    " group by p.pgdas_cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao",
 };
 constexpr int kBrutos = int(std::size(kBruto));
 
@@ -197,21 +194,59 @@ int main(int argc, char **argv)
 
     Clock::fix(QDateTime(QDate(2024, 12, 15), QTime(12, 0)));
     const PainelArrecadacao::Intervalo intervalo = PainelArrecadacao::intervaloPadrao(Clock::today());
-    double painel = 1e9;
+    // As opening the database in the program does: the PGDAS rows judged.
+    {
+        TDM dm;
+        dm.BD.setDatabaseName(banco);
+        dm.BD.open();
+        VigenciaPgdas::preparar(dm.BD);
+    }
+    const auto abrir = [&](const std::function<void(TDM &)> &antes, double &figuras, double &diferencas, int *linhas) {
+        TDM dm;
+        dm.BD.setDatabaseName(banco);
+        dm.BD.open();
+        antes(dm);
+        QElapsedTimer c;
+        c.start();
+        PainelArrecadacao::Dados d = PainelArrecadacao::figuras(dm.Trans, intervalo, QStringLiteral("1234"));
+        figuras = c.nsecsElapsed() / 1e9;
+        c.restart();
+        PainelArrecadacao::completarDiferencas(dm.Trans, d);
+        diferencas = c.nsecsElapsed() / 1e9;
+        if (linhas)
+            *linhas = int(d.maioresDiferencas.size());
+    };
+    const auto esquecer = [](TDM &dm) { exec(dm, QStringLiteral("delete from simples_resumo where rs_chave starting with 'PAINEL '")); };
+    // A day's return file: a remittance of 3,000 movements booked in the range's last month.
+    int dia = 0;
+    const auto novaRemessa = [&dia](TDM &dm) {
+        ++dia;
+        exec(dm, QStringLiteral("insert into simples_remessa (sr_sequencia, sr_nroremessa, sr_dtcontabil, sr_qtregistros)"
+                                " select max(sr_sequencia) + 1, max(sr_sequencia) + 1, date '2024-12-01' + %1, 3000"
+                                " from simples_remessa").arg(dia));
+        exec(dm, QStringLiteral("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes,"
+                                " sm_vrprincipal, sm_vrmulta, sm_vrjuros)"
+                                " select (select max(sm_sequencia) from simples_movimento) + sm_sequencia,"
+                                " sm_codsimples, (select max(sr_sequencia) from simples_remessa), 2024, 11,"
+                                " sm_vrprincipal, 0, 0 from simples_movimento where sm_sequencia <= 3000"));
+    };
+    struct Tempo
+    {
+        double figuras = 1e9, diferencas = 1e9;
+        void com(double f, double d) { figuras = std::min(figuras, f); diferencas = std::min(diferencas, d); }
+        double total() const { return figuras + diferencas; }
+    } nada, tudo, remessa;
     double melhores[kBrutos];
     std::fill(std::begin(melhores), std::end(melhores), 1e9);
     int linhasDif = 0;
     for (int r = 0; r < repeticoes; ++r) {
-        {
-            TDM dm;
-            dm.BD.setDatabaseName(banco);
-            dm.BD.open();
-            QElapsedTimer c;
-            c.start();
-            const PainelArrecadacao::Dados d = PainelArrecadacao::consultar(dm.Trans, intervalo, QStringLiteral("1234"));
-            painel = std::min(painel, c.nsecsElapsed() / 1e9);
-            linhasDif = int(d.maioresDiferencas.size());
-        }
+        double f = 0, d = 0;
+        abrir(esquecer, f, d, &linhasDif);
+        nada.com(f, d);
+        abrir([](TDM &) {}, f, d, nullptr);
+        tudo.com(f, d);
+        abrir(novaRemessa, f, d, nullptr);
+        remessa.com(f, d);
         double tempos[kBrutos];
         bruto(banco, tempos);
         for (int i = 0; i < kBrutos; ++i)
@@ -220,11 +255,18 @@ int main(int argc, char **argv)
     double somaBruto = 0;
     for (double s : melhores)
         somaBruto += s;
-    std::printf("painel (24 meses, %d diferenças): %.3f s\n", linhasDif, painel);
+    const auto linha = [](const char *nome, const Tempo &t) {
+        std::printf("%-44s %7.3f s  (gráficos e totais %.3f, maiores diferenças %.3f)\n", nome, t.total(), t.figuras,
+                    t.diferencas);
+    };
+    std::printf("painel, 24 meses, %d diferenças:\n", linhasDif);
+    linha("  nada guardado (primeira abertura)", nada);
+    linha("  abertura seguinte (tudo guardado)", tudo);
+    linha("  depois de uma remessa nova no último mês", remessa);
     std::printf("bruto, mesmas consultas:          %.3f s  (recolhido %.3f, empresas %.3f, declarado %.3f,"
                 " parcelamentos %.3f, confronto %.3f)\n",
                 somaBruto, melhores[0], melhores[1], melhores[2], melhores[3], melhores[4]);
-    std::printf("razão painel/bruto: %.2f\n", painel / somaBruto);
+    std::printf("razão nada guardado/bruto: %.2f\n", nada.total() / somaBruto);
     QFile::remove(banco);
     return 0;
 }

@@ -190,3 +190,13 @@ create table simples_operacao (
 create index idx_so_inicio on simples_operacao (so_inicio);
 create index idx_so_sha256 on simples_operacao (so_sha256);
 create generator gen_simples_operacao;
+
+-- Figures the panel counts over millions of rows, kept with the state of the data they
+-- came from (see ResumoGuardado); EXCLUSOES counts the remittances deleted.
+create table simples_resumo (
+  rs_chave  varchar(60) not null,
+  rs_selo   varchar(250),
+  rs_valor  varchar(8000),
+  constraint pk_simples_resumo primary key (rs_chave)
+);
+insert into simples_resumo (rs_chave, rs_selo) values ('EXCLUSOES', '0');

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -189,7 +190,7 @@ void TfrmPainelArrecadacao::atualizar()
         return;
     }
     WaitCursor espera;
-    m_dados = PainelArrecadacao::consultar(m_tr, intervalo, m_codMunicipio);
+    m_dados = PainelArrecadacao::figuras(m_tr, intervalo, m_codMunicipio);
     m_mes = 0;
     LblPrincipal->setText(m_dados.totais.principal.format());
     LblMulta->setText(m_dados.totais.multa.format());
@@ -198,6 +199,22 @@ void TfrmPainelArrecadacao::atualizar()
     LblDiferenca->setText(m_dados.totais.diferenca().format());
     mostrarGraficos();
     mostrarDiferencas(m_dados.maioresDiferencas);
+    if (!m_dados.diferencasProntas) {
+        // Finding them takes the cross-check's time once the data changed: the charts show
+        // first.
+        LblDiferencas->setText(QStringLiteral("Calculando as maiores diferenças declarado × recolhido..."));
+        QTimer::singleShot(0, this, [this] { KitJanela::executar(this, [this] { completarDiferencas(); }); });
+    }
+}
+
+void TfrmPainelArrecadacao::completarDiferencas()
+{
+    if (m_dados.diferencasProntas)
+        return;
+    WaitCursor espera;
+    PainelArrecadacao::completarDiferencas(m_tr, m_dados);
+    if (!m_mes)
+        mostrarDiferencas(m_dados.maioresDiferencas);
 }
 
 void TfrmPainelArrecadacao::mostrarGraficos()
@@ -227,6 +244,7 @@ void TfrmPainelArrecadacao::selecionarMes(int periodo)
         return;
     m_mes = periodo;
     if (!periodo) {
+        completarDiferencas();
         mostrarDiferencas(m_dados.maioresDiferencas);
         return;
     }
@@ -272,8 +290,9 @@ void TfrmPainelArrecadacao::salvarPng(RelatorioPainel::Grafico g)
         Mensagens::erro(this, QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
 }
 
-Relatorio TfrmPainelArrecadacao::relatorio() const
+Relatorio TfrmPainelArrecadacao::relatorio()
 {
+    completarDiferencas();
     const std::optional<ParametrosMunicipio> parametros = ParametrosMunicipio::ler(m_tr);
     const PainelArrecadacao::Dados dados = m_dados;
     return RelatorioPainel::montar(

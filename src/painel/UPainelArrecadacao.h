@@ -49,10 +49,11 @@ public:
 
 private:
     void atualizar();
+    void completarDiferencas();
     void mostrarGraficos();
     void mostrarDiferencas(const QVector<Confronto::Linha> &linhas);
     void salvarPng(RelatorioPainel::Grafico g);
-    Relatorio relatorio() const;
+    Relatorio relatorio();
     void imprimir();
     void salvarPdf();
 

@@ -6,6 +6,9 @@
 #include "painel/GraficosPainel.h"
 #include "painel/UPainelArrecadacao.h"
 #include "painel/core/PainelArrecadacao.h"
+#include "collections/core/Remessas.h"
+#include "data/core/VigenciaPgdas.h"
+#include "db/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogos.h"
 #include "widgets/MaskEdit.h"
@@ -89,6 +92,22 @@ QStringList meses(const Dados &d)
     return r;
 }
 
+// Everything the panel shows, the differences included.
+QStringList tudo(const Dados &d)
+{
+    QStringList r = meses(d);
+    for (const Confronto::Linha &l : d.maioresDiferencas)
+        r << QString("%1 %2 %3 %4 %5").arg(l.cnpj, l.periodo(), l.razaoSocial, l.declarado.format(), l.recolhido.format());
+    return r;
+}
+
+// The panel as it stands when nothing is kept.
+QStringList semGuardados(TestDb &db)
+{
+    db.exec("delete from simples_resumo where rs_chave starting with 'PAINEL '");
+    return tudo(consultar(db.trans(), {202401, 202405}, "1234"));
+}
+
 }
 
 class tst_PainelArrecadacao : public QObject
@@ -111,6 +130,9 @@ private slots:
         Clock::fix({});
     }
     void agregadosPorMes();
+    void figurasGuardadas();
+    void guardadosSeguemOsDados_data();
+    void guardadosSeguemOsDados();
     void intervalos_data();
     void intervalos();
     void janela();
@@ -148,6 +170,94 @@ void tst_PainelArrecadacao::agregadosPorMes()
                     " pgdas_linhas) values (7, '%1', 2024, 4, 202404, 55.00, '9999', '2024-07-01', '2024-07-28', 3)")
                 .arg(B));
     QCOMPARE(consultar(db.trans(), {202404, 202404}, "1234").totais.declarado, Currency());
+}
+
+// A second opening reads back what the first counted, and the window's two steps give
+// what one does; a database without the table gets it.
+void tst_PainelArrecadacao::figurasGuardadas()
+{
+    TestDb db;
+    semear(db);
+    db.exec("drop table simples_resumo");
+    QVERIFY(VigenciaPgdas::determinar(db.dm().BD) > 0);
+    const QStringList esperado = tudo(consultar(db.trans(), {202401, 202405}, "1234"));
+    QCOMPARE(tudo(consultar(db.trans(), {202401, 202405}, "1234")), esperado);
+
+    Dados d = figuras(db.trans(), {202401, 202405}, "1234");
+    QVERIFY(d.diferencasProntas);
+    QCOMPARE(tudo(d), esperado);
+
+    // Read back, not counted again.
+    db.exec("update simples_resumo set rs_valor = '99' where rs_chave = 'PAINEL PAGANTES 202402'");
+    db.exec("update simples_resumo set rs_valor = '1' where rs_chave = 'PAINEL DECLARADO 1234 202404'");
+    d = figuras(db.trans(), {202401, 202405}, "1234");
+    QCOMPARE(d.meses[1].empresasPagantes, 99);
+    QCOMPARE(d.meses[3].declarado, Currency::fromRaw(1));
+
+    // Another municipality's or range's figures are their own.
+    d = figuras(db.trans(), {202402, 202404}, "9999");
+    QVERIFY(!d.diferencasProntas);
+    completarDiferencas(db.trans(), d);
+    QCOMPARE(d.meses[0].declarado, Currency::fromCents(90000));
+    QCOMPARE(d.meses[0].empresasPagantes, 99);
+}
+
+// Whatever changes the data, the kept figures follow: the panel shows what it shows with
+// nothing kept.
+void tst_PainelArrecadacao::guardadosSeguemOsDados_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::newRow("nova remessa no mês") << 0;
+    QTest::newRow("remessa trocada por outra igual em somas e chaves") << 1;
+    QTest::newRow("data contábil alterada") << 2;
+    QTest::newRow("cnpj corrigido no cadastro") << 3;
+    QTest::newRow("nova declaração") << 4;
+}
+
+void tst_PainelArrecadacao::guardadosSeguemOsDados()
+{
+    QFETCH(int, caso);
+    TestDb db;
+    semear(db);
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (3, '33333333000191')");
+    // Its payment of February, in a remittance before the range, counts once it is A's.
+    db.exec("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes,"
+            " sm_vrprincipal) values (7, 3, 4, 2024, 2, 100.00)");
+    QVERIFY(VigenciaPgdas::determinar(db.dm().BD) > 0);
+    const QStringList antes = tudo(consultar(db.trans(), {202401, 202405}, "1234"));
+    switch (caso) {
+    case 0:
+        db.exec("insert into simples_remessa (sr_sequencia, sr_dtcontabil, sr_vrprincipal, sr_vrmulta, sr_vrjuros)"
+                " values (5, '2024-04-20', 120.00, 0, 0)");
+        db.exec("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes,"
+                " sm_vrprincipal, sm_vrmulta, sm_vrjuros) values (6, 1, 5, 2024, 4, 120.00, 0, 0)");
+        break;
+    case 1:
+        // The same sequence, date, sums and movement key, another company.
+        QCOMPARE(Remessas::excluir(db.trans(), 2), 1);
+        db.exec("insert into simples_remessa (sr_sequencia, sr_dtcontabil, sr_vrprincipal, sr_vrmulta, sr_vrjuros)"
+                " values (2, '2024-02-20', 50.00, 0, 0)");
+        db.exec("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes,"
+                " sm_vrprincipal, sm_vrmulta, sm_vrjuros) values (3, 3, 2, 2024, 1, 50.00, 0, 0)");
+        break;
+    case 2:
+        QVERIFY(Remessas::alterarDataContabil(db.trans(), 3, QDate(2024, 3, 10)));
+        break;
+    case 3:
+        db.exec(QString("update simples_cadastro set sc_cnpj = '%1' where sc_codsimples = 3").arg(A));
+        break;
+    case 4:
+        db.exec(QString("insert into simples_pgdas (pgdas_codigo, pgdas_cnpj, pgdas_razaosocial, pgdas_anoapuracao,"
+                        " pgdas_mesapuracao, pgdas_anomesapuracao, pgdas_vrrecprinc, pgdas_codmunicipio, pgdas_dtiniarq,"
+                        " pgdas_dtfinalarq, pgdas_linhas) values (7, '%1', 'EMPRESA', 2024, 4, 202404, 70.00, '1234',"
+                        " '2024-08-01', '2024-08-28', 5)").arg(A));
+        VigenciaPgdas::determinar(db.trans());
+        break;
+    }
+    const QStringList depois = tudo(consultar(db.trans(), {202401, 202405}, "1234"));
+    const QStringList esperado = semGuardados(db);
+    QVERIFY2(esperado != antes, "the case changes nothing the panel shows");
+    QCOMPARE(depois, esperado);
 }
 
 void tst_PainelArrecadacao::intervalos_data()
@@ -201,7 +311,10 @@ void tst_PainelArrecadacao::janela()
     QCOMPARE(w.LblPrincipal->text(), QString("280,00"));
     QCOMPARE(w.LblDeclarado->text(), QString("460,00"));
     QCOMPARE(w.LblDiferenca->text(), QString("180,00"));
-    QCOMPARE(w.DBGridDiferencas->model()->rowCount(), 3);
+    // The charts first, the differences when found.
+    QCOMPARE(w.LblDiferencas->text(), QString("Calculando as maiores diferenças declarado × recolhido..."));
+    QTRY_COMPARE(w.DBGridDiferencas->model()->rowCount(), 3);
+    QCOMPARE(w.LblDiferencas->text(), QString("Maiores diferenças declarado × recolhido do período"));
     QVERIFY(!w.BtnTodosMeses->isEnabled());
 
     // A click on April's bar: the list shows April.

@@ -1,5 +1,6 @@
 #include "collections/core/Remessas.h"
 
+#include "data/core/ResumoGuardado.h"
 #include "db/Query.h"
 
 namespace Remessas {
@@ -14,6 +15,9 @@ int excluir(Transaction &tr, int64_t sequencia)
     remessa.add(QStringLiteral("delete from simples_remessa where sr_sequencia = :p1"));
     remessa.setInteger(QStringLiteral("p1"), sequencia);
     remessa.exec();
+    // The one change that can leave the counts and largest keys of the remaining data as
+    // they were: the figures kept from them must be counted again.
+    ResumoGuardado::registrarExclusao(tr);
     return remessa.rowsAffected();
 }
 

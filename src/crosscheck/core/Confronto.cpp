@@ -96,16 +96,18 @@ Resultado consultar(Transaction &tr, const Filtro &filtro)
     montar(q, filtro);
     Resultado r;
     const Currency centavo = Currency::fromCents(1);
+    // Hundreds of thousands of pairs over a range: fields by position, and the texts only of
+    // the pairs listed.
+    q.prepare();
+    const int iCnpj = q.fieldIndex(QStringLiteral("cnpj")), iRazao = q.fieldIndex(QStringLiteral("razao")),
+              iAno = q.fieldIndex(QStringLiteral("ano")), iMes = q.fieldIndex(QStringLiteral("mes")),
+              iDeclarado = q.fieldIndex(QStringLiteral("declarado")), iRecolhido = q.fieldIndex(QStringLiteral("recolhido"));
     for (q.open(); !q.eof(); q.next()) {
-        Linha l;
-        l.cnpj = q.asString(QStringLiteral("cnpj"));
-        l.razaoSocial = q.asString(QStringLiteral("razao"));
-        l.ano = int(q.asInteger(QStringLiteral("ano")));
-        l.mes = int(q.asInteger(QStringLiteral("mes")));
-        l.declarado = q.asCurrency(QStringLiteral("declarado"));
-        l.recolhido = q.asCurrency(QStringLiteral("recolhido"));
-        if (l.diferenca() > centavo)
-            r.linhas.append(l);
+        const Currency declarado = q.field(iDeclarado).asCurrency();
+        const Currency recolhido = q.field(iRecolhido).asCurrency();
+        if (declarado - recolhido > centavo)
+            r.linhas.append(Linha{q.field(iCnpj).asString(), q.field(iRazao).asString(), int(q.field(iAno).asInteger()),
+                                  int(q.field(iMes).asInteger()), declarado, recolhido});
     }
     std::sort(r.linhas.begin(), r.linhas.end(), [](const Linha &a, const Linha &b) {
         if (a.diferenca() != b.diferenca())

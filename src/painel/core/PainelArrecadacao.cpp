@@ -1,9 +1,13 @@
 #include "painel/core/PainelArrecadacao.h"
 
+#include "data/core/ResumoGuardado.h"
 #include "data/core/VigenciaPgdas.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace PainelArrecadacao {
@@ -94,10 +98,62 @@ QVector<Confronto::Linha> maioresDiferencas(Transaction &tr, const Intervalo &in
     return linhas;
 }
 
-Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio)
+namespace {
+
+// The figures kept between openings (see ResumoGuardado), under keys of the panel's own.
+const QString Prefixo = QStringLiteral("PAINEL ");
+
+QString chavePagantes(int periodo)
+{
+    return Prefixo + QStringLiteral("PAGANTES %1").arg(periodo);
+}
+
+QString chaveDeclarado(const QString &codMunicipio, int periodo)
+{
+    return Prefixo + QStringLiteral("DECLARADO %1 %2").arg(codMunicipio.isEmpty() ? QStringLiteral("*") : codMunicipio).arg(periodo);
+}
+
+QString chaveDiferencas(const QString &codMunicipio, const Intervalo &intervalo)
+{
+    return Prefixo + QStringLiteral("DIFERENCAS %1 %2 %3")
+                         .arg(codMunicipio.isEmpty() ? QStringLiteral("*") : codMunicipio)
+                         .arg(intervalo.inicial)
+                         .arg(intervalo.final);
+}
+
+QString comoTexto(const QVector<Confronto::Linha> &linhas)
+{
+    QJsonArray a;
+    for (const Confronto::Linha &l : linhas)
+        a.append(QJsonArray{l.cnpj, l.razaoSocial, l.ano, l.mes, QString::number(l.declarado.raw()),
+                            QString::number(l.recolhido.raw())});
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QVector<Confronto::Linha>> linhasDoTexto(const QString &texto)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QVector<Confronto::Linha> r;
+    for (const QJsonValue &v : doc.array()) {
+        const QJsonArray c = v.toArray();
+        if (c.size() != 6)
+            return std::nullopt;
+        r.append(Confronto::Linha{c[0].toString(), c[1].toString(), c[2].toInt(), c[3].toInt(),
+                                  Currency::fromRaw(c[4].toString().toLongLong()),
+                                  Currency::fromRaw(c[5].toString().toLongLong())});
+    }
+    return r;
+}
+
+}
+
+Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio)
 {
     Dados d;
     d.intervalo = intervalo;
+    d.codMunicipio = codMunicipio;
     QHash<int, int> indice;
     for (int p : intervalo.meses()) {
         indice.insert(p, int(d.meses.size()));
@@ -110,11 +166,27 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
     const QDate de = primeiroDia(intervalo.inicial);
     const QDate ate = ultimoDia(intervalo.final);
 
+    // A figure counted over millions of rows is kept with the state of what it counted and
+    // read back while that state holds; nothing is kept where the deletions are not counted.
+    const QString exclusoes = ResumoGuardado::exclusoes(tr);
+    const QHash<QString, ResumoGuardado::Figura> guardadas =
+        exclusoes.isEmpty() ? QHash<QString, ResumoGuardado::Figura>() : ResumoGuardado::ler(tr, Prefixo);
+    const auto guardada = [&](const QString &chave, const QString &selo) -> std::optional<QString> {
+        const auto it = guardadas.constFind(chave);
+        if (exclusoes.isEmpty() || it == guardadas.constEnd() || it->selo != selo)
+            return std::nullopt;
+        return it->valor;
+    };
+
     // Collected: the remittances carry their own sums, so the money needs no movement.
+    // Each month's remittances (how many, which, their sums) are the state its count of
+    // companies depends on.
+    QHash<int, QString> seloDoMes;
     {
         Query q(tr);
         q.add(QStringLiteral("select extract(year from sr_dtcontabil) * 100 + extract(month from sr_dtcontabil) as periodo,"));
-        q.add(QStringLiteral("  sum(sr_vrprincipal) as principal, sum(sr_vrmulta) as multa, sum(sr_vrjuros) as juros"));
+        q.add(QStringLiteral("  sum(sr_vrprincipal) as principal, sum(sr_vrmulta) as multa, sum(sr_vrjuros) as juros,"));
+        q.add(QStringLiteral("  count(*) as remessas, sum(sr_sequencia) as sequencias, sum(sr_qtregistros) as registros"));
         q.add(QStringLiteral("from simples_remessa"));
         q.add(QStringLiteral("where sr_dtcontabil between :p_de and :p_ate"));
         q.add(QStringLiteral("group by 1"));
@@ -125,51 +197,116 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
                 m->principal = q.asCurrency(QStringLiteral("principal"));
                 m->multa = q.asCurrency(QStringLiteral("multa"));
                 m->juros = q.asCurrency(QStringLiteral("juros"));
+                seloDoMes.insert(m->periodo, QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
+                                                 .arg(q.asInteger(QStringLiteral("remessas")))
+                                                 .arg(q.asInteger(QStringLiteral("sequencias")))
+                                                 .arg(q.asInteger(QStringLiteral("registros")))
+                                                 .arg(m->principal.raw())
+                                                 .arg(m->multa.raw())
+                                                 .arg(m->juros.raw())
+                                                 .arg(exclusoes));
             }
     }
-    // Companies that paid in each accounting month.
+    QVector<ResumoGuardado::Figura> novas;
+    // Companies that paid in each accounting month: counted again only for the months
+    // whose remittances changed (after a day's import, that day's month).
     {
+        int primeiro = 0, ultimo = 0;
+        for (Mes &m : d.meses) {
+            const auto selo = seloDoMes.constFind(m.periodo);
+            if (selo == seloDoMes.constEnd())
+                continue;   // no remittance: nobody paid
+            if (const auto v = guardada(chavePagantes(m.periodo), *selo)) {
+                m.empresasPagantes = v->toInt();
+            } else {
+                primeiro = primeiro ? primeiro : m.periodo;
+                ultimo = m.periodo;
+            }
+        }
+        if (primeiro) {
+            Query q(tr);
+            q.add(QStringLiteral("select extract(year from r.sr_dtcontabil) * 100 + extract(month from r.sr_dtcontabil) as periodo,"));
+            q.add(QStringLiteral("  count(distinct m.sm_codsimples) as empresas"));
+            q.add(QStringLiteral("from simples_remessa r"));
+            q.add(QStringLiteral("join simples_movimento m on m.sm_seqremessa = r.sr_sequencia"));
+            q.add(QStringLiteral("where r.sr_dtcontabil between :p_de and :p_ate"));
+            q.add(QStringLiteral("group by 1"));
+            q.setDate(QStringLiteral("p_de"), primeiroDia(primeiro));
+            q.setDate(QStringLiteral("p_ate"), ultimoDia(ultimo));
+            for (q.open(); !q.eof(); q.next())
+                if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo"))))) {
+                    m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
+                    novas.append({chavePagantes(m->periodo), seloDoMes.value(m->periodo),
+                                  QString::number(m->empresasPagantes)});
+                }
+        }
+    }
+    // What the declarations, the movements and the register are now: PGDAS rows are only
+    // ever added (and then judged), movements come and go with their remittances, and a
+    // company's CNPJ may be corrected in the register.
+    const bool determinada = VigenciaPgdas::determinada(tr);
+    QString seloPgdas;
+    if (determinada && !exclusoes.isEmpty()) {
         Query q(tr);
-        q.add(QStringLiteral("select extract(year from r.sr_dtcontabil) * 100 + extract(month from r.sr_dtcontabil) as periodo,"));
-        q.add(QStringLiteral("  count(distinct m.sm_codsimples) as empresas"));
-        q.add(QStringLiteral("from simples_remessa r"));
-        q.add(QStringLiteral("join simples_movimento m on m.sm_seqremessa = r.sr_sequencia"));
-        q.add(QStringLiteral("where r.sr_dtcontabil between :p_de and :p_ate"));
-        q.add(QStringLiteral("group by 1"));
-        q.setDate(QStringLiteral("p_de"), de);
-        q.setDate(QStringLiteral("p_ate"), ate);
-        for (q.open(); !q.eof(); q.next())
-            if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
-                m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
+        q.add(QStringLiteral("select (select max(pgdas_codigo) from simples_pgdas) as pgdas,"));
+        q.add(QStringLiteral("  (select count(*) || ';' || coalesce(sum(sr_sequencia), 0) || ';' || coalesce(sum(sr_qtregistros), 0)"));
+        q.add(QStringLiteral("     || ';' || coalesce(sum(sr_vrprincipal), 0) from simples_remessa) as remessas,"));
+        q.add(QStringLiteral("  (select max(sm_sequencia) from simples_movimento) as movimentos,"));
+        q.add(QStringLiteral("  (select count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')),"));
+        q.add(QStringLiteral("     1000000007)), 0) from simples_cadastro) as cadastro"));
+        q.add(QStringLiteral("from rdb$database"));
+        q.open();
+        seloPgdas = QStringLiteral("%1;%2").arg(q.asInteger(QStringLiteral("pgdas"))).arg(exclusoes);
+        d.seloDiferencas = QStringLiteral("%1|%2|%3|%4")
+                               .arg(seloPgdas, q.asString(QStringLiteral("remessas")),
+                                    QString::number(q.asInteger(QStringLiteral("movimentos"))),
+                                    q.asString(QStringLiteral("cadastro")));
     }
     // Declared: as the cross-check counts it, the newest file of each company and period
     // (the file of its largest key), whole. Once every row is judged, its stored standing
-    // says so; until then, a row belongs to the newest file exactly when no later key of
-    // its pair comes from another file (an import's rows have consecutive keys).
+    // says so (and the sums are kept until another PGDAS file comes); until then, a row
+    // belongs to the newest file exactly when no later key of its pair comes from another
+    // file (an import's rows have consecutive keys).
     {
-        Query q(tr);
-        q.add(QStringLiteral("select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) as declarado"));
-        q.add(QStringLiteral("from simples_pgdas p"));
-        q.add(QStringLiteral("where p.pgdas_anomesapuracao between :p_ini and :p_fim"));
-        q.add(codMunicipio.isEmpty() ? QStringLiteral("and p.pgdas_codmunicipio is not null")
-                                     : QStringLiteral("and p.pgdas_codmunicipio = :p_mun"));
-        if (VigenciaPgdas::determinada(tr)) {
-            q.add(QStringLiteral("and p.pgdas_substituida is null"));
-        } else {
-            q.add(QStringLiteral("and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"));
-            q.add(QStringLiteral("  and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"));
-            q.add(QStringLiteral("  and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq"));
-            q.add(QStringLiteral("   and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"));
-            q.add(QStringLiteral("   and q.pgdas_linhas is not distinct from p.pgdas_linhas))"));
+        bool todos = !seloPgdas.isEmpty();
+        for (Mes &m : d.meses) {
+            const auto v = todos ? guardada(chaveDeclarado(codMunicipio, m.periodo), seloPgdas) : std::nullopt;
+            if (!v) {
+                todos = false;
+                break;
+            }
+            m.declarado = Currency::fromRaw(v->toLongLong());
         }
-        q.add(QStringLiteral("group by 1"));
-        q.setInteger(QStringLiteral("p_ini"), intervalo.inicial);
-        q.setInteger(QStringLiteral("p_fim"), intervalo.final);
-        if (!codMunicipio.isEmpty())
-            q.setText(QStringLiteral("p_mun"), codMunicipio);
-        for (q.open(); !q.eof(); q.next())
-            if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
-                m->declarado = q.asCurrency(QStringLiteral("declarado"));
+        if (!todos) {
+            Query q(tr);
+            q.add(QStringLiteral("select p.pgdas_anomesapuracao as periodo, sum(p.pgdas_vrrecprinc) as declarado"));
+            q.add(QStringLiteral("from simples_pgdas p"));
+            q.add(QStringLiteral("where p.pgdas_anomesapuracao between :p_ini and :p_fim"));
+            q.add(codMunicipio.isEmpty() ? QStringLiteral("and p.pgdas_codmunicipio is not null")
+                                         : QStringLiteral("and p.pgdas_codmunicipio = :p_mun"));
+            if (determinada) {
+                q.add(QStringLiteral("and p.pgdas_substituida is null"));
+            } else {
+                q.add(QStringLiteral("and not exists (select 1 from simples_pgdas q where q.pgdas_cnpj = p.pgdas_cnpj"));
+                q.add(QStringLiteral("  and q.pgdas_anomesapuracao = p.pgdas_anomesapuracao and q.pgdas_codigo > p.pgdas_codigo"));
+                q.add(QStringLiteral("  and not (q.pgdas_dtiniarq is not distinct from p.pgdas_dtiniarq"));
+                q.add(QStringLiteral("   and q.pgdas_dtfinalarq is not distinct from p.pgdas_dtfinalarq"));
+                q.add(QStringLiteral("   and q.pgdas_linhas is not distinct from p.pgdas_linhas))"));
+            }
+            q.add(QStringLiteral("group by 1"));
+            q.setInteger(QStringLiteral("p_ini"), intervalo.inicial);
+            q.setInteger(QStringLiteral("p_fim"), intervalo.final);
+            if (!codMunicipio.isEmpty())
+                q.setText(QStringLiteral("p_mun"), codMunicipio);
+            for (Mes &m : d.meses)
+                m.declarado = {};
+            for (q.open(); !q.eof(); q.next())
+                if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
+                    m->declarado = q.asCurrency(QStringLiteral("declarado"));
+            if (!seloPgdas.isEmpty())
+                for (const Mes &m : d.meses)
+                    novas.append({chaveDeclarado(codMunicipio, m.periodo), seloPgdas, QString::number(m.declarado.raw())});
+        }
     }
     // New instalment plans, by the month of their request.
     {
@@ -191,7 +328,31 @@ Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codM
         d.totais.juros += m.juros;
         d.totais.declarado += m.declarado;
     }
-    d.maioresDiferencas = maioresDiferencas(tr, intervalo, codMunicipio);
+    if (!d.seloDiferencas.isEmpty())
+        if (const auto v = guardada(chaveDiferencas(codMunicipio, intervalo), d.seloDiferencas))
+            if (const auto linhas = linhasDoTexto(*v)) {
+                d.maioresDiferencas = *linhas;
+                d.diferencasProntas = true;
+            }
+    ResumoGuardado::gravar(tr.database(), novas);
+    return d;
+}
+
+void completarDiferencas(Transaction &tr, Dados &d)
+{
+    if (d.diferencasProntas)
+        return;
+    d.maioresDiferencas = maioresDiferencas(tr, d.intervalo, d.codMunicipio);
+    d.diferencasProntas = true;
+    if (!d.seloDiferencas.isEmpty())
+        ResumoGuardado::gravar(tr.database(), {{chaveDiferencas(d.codMunicipio, d.intervalo), d.seloDiferencas,
+                                                comoTexto(d.maioresDiferencas)}});
+}
+
+Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio)
+{
+    Dados d = figuras(tr, intervalo, codMunicipio);
+    completarDiferencas(tr, d);
     return d;
 }
 

@@ -56,12 +56,21 @@ struct Dados
     QVector<Mes> meses;    // every month of the range, zeros included
     Totais totais;
     QVector<Confronto::Linha> maioresDiferencas;   // the ten largest of the range
+    bool diferencasProntas = false;                // else still to be found (completarDiferencas)
+    QString codMunicipio;
+    QString seloDiferencas;   // the state of the data the differences come from; empty: not kept
 };
 
 constexpr int kMaioresDiferencas = 10;
 
 // The whole panel: four aggregate queries and the cross-check's result.
 Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio);
+// The same in two steps, for a window that shows the charts before the differences: the
+// figures, and the differences when they are kept from an earlier opening of the same data
+// (the companies that paid and the declared sums are kept too, so an opening counts again
+// only what changed); then the differences, found and kept when they were not.
+Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio);
+void completarDiferencas(Transaction &tr, Dados &dados);
 // The ten largest differences of one month (a click on a month), or of the range.
 QVector<Confronto::Linha> maioresDiferencas(Transaction &tr, const Intervalo &intervalo,
                                             const QString &codMunicipio);
