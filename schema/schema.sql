@@ -196,7 +196,7 @@ create generator gen_simples_operacao;
 create table simples_resumo (
   rs_chave  varchar(60) not null,
   rs_selo   varchar(250),
-  rs_valor  varchar(8000),
+  rs_valor  varchar(32000),
   constraint pk_simples_resumo primary key (rs_chave)
 );
 insert into simples_resumo (rs_chave, rs_selo) values ('EXCLUSOES', '0');

@@ -133,6 +133,8 @@ private slots:
     void figurasGuardadas();
     void guardadosSeguemOsDados_data();
     void guardadosSeguemOsDados();
+    void diferencasDepoisDePagamentos_data();
+    void diferencasDepoisDePagamentos();
     void intervalos_data();
     void intervalos();
     void janela();
@@ -258,6 +260,58 @@ void tst_PainelArrecadacao::guardadosSeguemOsDados()
     const QStringList esperado = semGuardados(db);
     QVERIFY2(esperado != antes, "the case changes nothing the panel shows");
     QCOMPARE(depois, esperado);
+}
+
+// Beyond the ten shown, the panel keeps the next largest differences; after new payments
+// it reads only their payments again, and finds all again when too few stay above the
+// ones it did not keep.
+void tst_PainelArrecadacao::diferencasDepoisDePagamentos_data()
+{
+    QTest::addColumn<int>("pagas");
+    QTest::newRow("tres das maiores pagas") << 3;
+    QTest::newRow("quase todas as guardadas pagas") << 98;
+}
+
+void tst_PainelArrecadacao::diferencasDepoisDePagamentos()
+{
+    QFETCH(int, pagas);
+    TestDb db;
+    Query cad(db.trans()), decl(db.trans());
+    cad.setSql("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:p1, :p2)");
+    decl.setSql("insert into simples_pgdas (pgdas_codigo, pgdas_cnpj, pgdas_razaosocial, pgdas_anoapuracao,"
+                " pgdas_mesapuracao, pgdas_anomesapuracao, pgdas_vrrecprinc, pgdas_codmunicipio, pgdas_dtiniarq,"
+                " pgdas_dtfinalarq, pgdas_linhas) values (:p1, :p2, 'EMPRESA', 2024, 2, 202402, :p3, '1234',"
+                " '2024-03-01', '2024-03-28', 110)");
+    for (int i = 1; i <= 110; ++i) {
+        const QString cnpj = QString::number(10000000000000LL + i);
+        cad.setInteger("p1", i);
+        cad.setText("p2", cnpj);
+        cad.exec();
+        decl.setInteger("p1", i);
+        decl.setText("p2", cnpj);
+        decl.setCurrency("p3", Currency::fromCents(100000 + i * 100));   // company 110 declares most
+        decl.exec();
+    }
+    VigenciaPgdas::determinar(db.trans());
+    QVERIFY(VigenciaPgdas::determinada(db.trans()));
+    const Intervalo fevereiro{202402, 202402};
+    QCOMPARE(consultar(db.trans(), fevereiro, "1234").maioresDiferencas.size(), 10);
+
+    // A day's remittance pays the largest declarations in full.
+    db.exec("insert into simples_remessa (sr_sequencia, sr_dtcontabil, sr_vrprincipal) values (1, '2024-03-20', 0)");
+    Query mov(db.trans());
+    mov.setSql("insert into simples_movimento (sm_sequencia, sm_codsimples, sm_seqremessa, sm_ano, sm_mes,"
+               " sm_vrprincipal) values (:p1, :p1, 1, 2024, 2, :p2)");
+    for (int i = 110; i > 110 - pagas; --i) {
+        mov.setInteger("p1", i);
+        mov.setCurrency("p2", Currency::fromCents(100000 + i * 100));
+        mov.exec();
+    }
+    const QStringList depois = tudo(consultar(db.trans(), fevereiro, "1234"));
+    db.exec("delete from simples_resumo where rs_chave starting with 'PAINEL '");
+    const QStringList esperado = tudo(consultar(db.trans(), fevereiro, "1234"));
+    QCOMPARE(depois, esperado);
+    QVERIFY(esperado.last().startsWith(QString::number(10000000000000LL + 110 - pagas - 9)));
 }
 
 void tst_PainelArrecadacao::intervalos_data()

@@ -90,6 +90,32 @@ void montar(Query &q, const Filtro &filtro)
     valores(q, filtro);
 }
 
+void ordenar(QVector<Linha> &linhas)
+{
+    std::sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) {
+        if (a.diferenca() != b.diferenca())
+            return a.diferenca() > b.diferenca();
+        if (a.cnpj != b.cnpj)
+            return a.cnpj < b.cnpj;
+        return a.ano * 100 + a.mes < b.ano * 100 + b.mes;
+    });
+}
+
+void recalcularRecolhido(Transaction &tr, QVector<Linha> &linhas)
+{
+    Query q(tr);
+    q.add(QStringLiteral("select ") + Recolhido.arg(QStringLiteral(":p_cnpj"), QStringLiteral(":p_ano"), QStringLiteral(":p_mes")));
+    q.add(QStringLiteral("from rdb$database"));
+    for (Linha &l : linhas) {
+        q.setText(QStringLiteral("p_cnpj"), l.cnpj);
+        q.setInteger(QStringLiteral("p_ano"), l.ano);
+        q.setInteger(QStringLiteral("p_mes"), l.mes);
+        q.open();
+        l.recolhido = q.field(0).asCurrency();
+        q.close();
+    }
+}
+
 Resultado consultar(Transaction &tr, const Filtro &filtro)
 {
     Query q(tr);
@@ -109,13 +135,7 @@ Resultado consultar(Transaction &tr, const Filtro &filtro)
             r.linhas.append(Linha{q.field(iCnpj).asString(), q.field(iRazao).asString(), int(q.field(iAno).asInteger()),
                                   int(q.field(iMes).asInteger()), declarado, recolhido});
     }
-    std::sort(r.linhas.begin(), r.linhas.end(), [](const Linha &a, const Linha &b) {
-        if (a.diferenca() != b.diferenca())
-            return a.diferenca() > b.diferenca();
-        if (a.cnpj != b.cnpj)
-            return a.cnpj < b.cnpj;
-        return a.ano * 100 + a.mes < b.ano * 100 + b.mes;
-    });
+    ordenar(r.linhas);
     QSet<QString> empresas;
     for (const Linha &l : r.linhas) {
         r.totalDeclarado += l.declarado;

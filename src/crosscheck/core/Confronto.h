@@ -50,6 +50,10 @@ struct Resultado
 };
 
 Resultado consultar(Transaction &tr, const Filtro &filtro);
+// Largest difference first; then by CNPJ and period.
+void ordenar(QVector<Linha> &linhas);
+// Each pair's paid principal read again (what its declared is does not change).
+void recalcularRecolhido(Transaction &tr, QVector<Linha> &linhas);
 // The statement consultar runs, its values bound (the benchmark runs it bare).
 void montar(Query &q, const Filtro &filtro);
 

@@ -27,7 +27,7 @@ void criar(Database &db)
             return;
         Query q(ddl);
         q.setSql(QStringLiteral("create table simples_resumo (rs_chave varchar(60) not null, rs_selo varchar(250),"
-                                " rs_valor varchar(8000), constraint pk_simples_resumo primary key (rs_chave))"));
+                                " rs_valor varchar(32000), constraint pk_simples_resumo primary key (rs_chave))"));
         q.exec();
         ddl.commit();
     }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace PainelArrecadacao {
@@ -85,17 +86,27 @@ QString validar(const QString &de, const QString &ate, Intervalo &intervalo)
     return {};
 }
 
-QVector<Confronto::Linha> maioresDiferencas(Transaction &tr, const Intervalo &intervalo,
-                                            const QString &codMunicipio)
+namespace {
+
+QVector<Confronto::Linha> maiores(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio,
+                                  int quantas)
 {
     Confronto::Filtro filtro;
     filtro.periodoInicial = intervalo.inicial;
     filtro.periodoFinal = intervalo.final;
     filtro.codMunicipio = codMunicipio;
     QVector<Confronto::Linha> linhas = Confronto::consultar(tr, filtro).linhas;
-    if (linhas.size() > kMaioresDiferencas)
-        linhas.resize(kMaioresDiferencas);
+    if (linhas.size() > quantas)
+        linhas.resize(quantas);
     return linhas;
+}
+
+}
+
+QVector<Confronto::Linha> maioresDiferencas(Transaction &tr, const Intervalo &intervalo,
+                                            const QString &codMunicipio)
+{
+    return maiores(tr, intervalo, codMunicipio, kMaioresDiferencas);
 }
 
 namespace {
@@ -121,29 +132,100 @@ QString chaveDiferencas(const QString &codMunicipio, const Intervalo &intervalo)
                          .arg(intervalo.final);
 }
 
-QString comoTexto(const QVector<Confronto::Linha> &linhas)
+// The largest differences are kept beyond the ten shown, with the line below which the
+// pairs not kept stand (the difference of the first left out; a cent when none was).
+constexpr int kGuardadas = 100;
+
+struct Diferencas
+{
+    QVector<Confronto::Linha> linhas;
+    Currency limiar;
+};
+
+QString comoTexto(const Diferencas &d)
 {
     QJsonArray a;
-    for (const Confronto::Linha &l : linhas)
+    for (const Confronto::Linha &l : d.linhas)
         a.append(QJsonArray{l.cnpj, l.razaoSocial, l.ano, l.mes, QString::number(l.declarado.raw()),
                             QString::number(l.recolhido.raw())});
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("limiar"), QString::number(d.limiar.raw())},
+                                                       {QStringLiteral("linhas"), a}})
+                                 .toJson(QJsonDocument::Compact));
 }
 
-std::optional<QVector<Confronto::Linha>> linhasDoTexto(const QString &texto)
+std::optional<Diferencas> diferencasDoTexto(const QString &texto)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8());
-    if (!doc.isArray())
+    const QJsonObject o = QJsonDocument::fromJson(texto.toUtf8()).object();
+    if (!o.value(QStringLiteral("linhas")).isArray())
         return std::nullopt;
-    QVector<Confronto::Linha> r;
-    for (const QJsonValue &v : doc.array()) {
+    Diferencas r;
+    r.limiar = Currency::fromRaw(o.value(QStringLiteral("limiar")).toString().toLongLong());
+    for (const QJsonValue &v : o.value(QStringLiteral("linhas")).toArray()) {
         const QJsonArray c = v.toArray();
         if (c.size() != 6)
             return std::nullopt;
-        r.append(Confronto::Linha{c[0].toString(), c[1].toString(), c[2].toInt(), c[3].toInt(),
-                                  Currency::fromRaw(c[4].toString().toLongLong()),
-                                  Currency::fromRaw(c[5].toString().toLongLong())});
+        r.linhas.append(Confronto::Linha{c[0].toString(), c[1].toString(), c[2].toInt(), c[3].toInt(),
+                                         Currency::fromRaw(c[4].toString().toLongLong()),
+                                         Currency::fromRaw(c[5].toString().toLongLong())});
     }
+    return r;
+}
+
+Diferencas calcular(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio)
+{
+    Diferencas d;
+    d.linhas = maiores(tr, intervalo, codMunicipio, kGuardadas + 1);
+    d.limiar = Currency::fromCents(1);
+    if (d.linhas.size() > kGuardadas) {
+        d.limiar = d.linhas.last().diferenca();
+        d.linhas.removeLast();
+    }
+    return d;
+}
+
+// The state a seal describes, part by part: PGDAS (largest key; deletions counted),
+// remittances, movements (largest key), register (rows; their hash; largest code).
+QStringList partes(const QString &selo)
+{
+    return selo.split(QLatin1Char('|'));
+}
+
+// Since the seal `antes`, were payments only added? New remittances, companies newly
+// registered and accounting dates moved leave each pair's declared as it was and its paid
+// the same or larger; anything else (a PGDAS file, a deletion, a CNPJ corrected) does not.
+bool soPagamentosNovos(Transaction &tr, const QString &antes, const QString &agora)
+{
+    const QStringList a = partes(antes), b = partes(agora);
+    if (a.size() != 4 || b.size() != 4 || a[0] != b[0])
+        return false;
+    if (a[3] == b[3])
+        return true;
+    const QStringList cadastro = a[3].split(QLatin1Char(';'));
+    if (cadastro.size() != 3)
+        return false;
+    Query q(tr);
+    q.add(QStringLiteral("select count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')),"));
+    q.add(QStringLiteral("  1000000007)), 0) as cadastro from simples_cadastro where sc_codsimples <= :p_max"));
+    q.setInteger(QStringLiteral("p_max"), cadastro[2].toLongLong());
+    q.open();
+    return q.asString(QStringLiteral("cadastro")) == cadastro[0] + QLatin1Char(';') + cadastro[1];
+}
+
+// Payments only added: the kept pairs' differences can only have shrunk, and so can those
+// of the pairs not kept, which were below the line. Where at least ten kept pairs are still
+// above it, they are the ten largest; else nothing is known.
+std::optional<Diferencas> reavaliar(Transaction &tr, Diferencas antes)
+{
+    Confronto::recalcularRecolhido(tr, antes.linhas);
+    Diferencas r;
+    r.limiar = antes.limiar;
+    for (const Confronto::Linha &l : antes.linhas)
+        if (l.diferenca() > antes.limiar)
+            r.linhas.append(l);
+    Confronto::ordenar(r.linhas);
+    const bool todas = antes.limiar == Currency::fromCents(1);
+    if (!todas && r.linhas.size() < kMaioresDiferencas)
+        return std::nullopt;
     return r;
 }
 
@@ -253,7 +335,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         q.add(QStringLiteral("     || ';' || coalesce(sum(sr_vrprincipal), 0) from simples_remessa) as remessas,"));
         q.add(QStringLiteral("  (select max(sm_sequencia) from simples_movimento) as movimentos,"));
         q.add(QStringLiteral("  (select count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')),"));
-        q.add(QStringLiteral("     1000000007)), 0) from simples_cadastro) as cadastro"));
+        q.add(QStringLiteral("     1000000007)), 0) || ';' || coalesce(max(sc_codsimples), 0) from simples_cadastro) as cadastro"));
         q.add(QStringLiteral("from rdb$database"));
         q.open();
         seloPgdas = QStringLiteral("%1;%2").arg(q.asInteger(QStringLiteral("pgdas"))).arg(exclusoes);
@@ -328,12 +410,20 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         d.totais.juros += m.juros;
         d.totais.declarado += m.declarado;
     }
-    if (!d.seloDiferencas.isEmpty())
-        if (const auto v = guardada(chaveDiferencas(codMunicipio, intervalo), d.seloDiferencas))
-            if (const auto linhas = linhasDoTexto(*v)) {
-                d.maioresDiferencas = *linhas;
-                d.diferencasProntas = true;
+    if (!d.seloDiferencas.isEmpty()) {
+        const auto it = guardadas.constFind(chaveDiferencas(codMunicipio, intervalo));
+        if (it != guardadas.constEnd()) {
+            if (it->selo == d.seloDiferencas) {
+                if (const auto kept = diferencasDoTexto(it->valor)) {
+                    d.maioresDiferencas = kept->linhas.mid(0, kMaioresDiferencas);
+                    d.diferencasProntas = true;
+                }
+            } else {
+                d.seloAnterior = it->selo;
+                d.diferencasAnteriores = it->valor;
             }
+        }
+    }
     ResumoGuardado::gravar(tr.database(), novas);
     return d;
 }
@@ -342,11 +432,16 @@ void completarDiferencas(Transaction &tr, Dados &d)
 {
     if (d.diferencasProntas)
         return;
-    d.maioresDiferencas = maioresDiferencas(tr, d.intervalo, d.codMunicipio);
+    std::optional<Diferencas> r;
+    if (!d.seloAnterior.isEmpty() && soPagamentosNovos(tr, d.seloAnterior, d.seloDiferencas))
+        if (const auto antes = diferencasDoTexto(d.diferencasAnteriores))
+            r = reavaliar(tr, *antes);
+    if (!r)
+        r = calcular(tr, d.intervalo, d.codMunicipio);
+    d.maioresDiferencas = r->linhas.mid(0, kMaioresDiferencas);
     d.diferencasProntas = true;
     if (!d.seloDiferencas.isEmpty())
-        ResumoGuardado::gravar(tr.database(), {{chaveDiferencas(d.codMunicipio, d.intervalo), d.seloDiferencas,
-                                                comoTexto(d.maioresDiferencas)}});
+        ResumoGuardado::gravar(tr.database(), {{chaveDiferencas(d.codMunicipio, d.intervalo), d.seloDiferencas, comoTexto(*r)}});
 }
 
 Dados consultar(Transaction &tr, const Intervalo &intervalo, const QString &codMunicipio)

@@ -59,6 +59,7 @@ struct Dados
     bool diferencasProntas = false;                // else still to be found (completarDiferencas)
     QString codMunicipio;
     QString seloDiferencas;   // the state of the data the differences come from; empty: not kept
+    QString seloAnterior, diferencasAnteriores;   // kept for an earlier state, if any
 };
 
 constexpr int kMaioresDiferencas = 10;
