@@ -2,15 +2,15 @@
 //
 // Fills a fresh embedded database (asynchronous writes; set-based inserts) with 20,000
 // companies, 1,200 remittances over five years, by default 2,000,000 movements, 500,000
-// PGDAS declarations (a fifth of the periods declared twice, one tenth of the revenue
-// lines of another municipality) and 50,000 PARCSN plans, computes the index statistics
-// and judges the PGDAS rows (as a restore and an opening do), and then times opening the
-// panel on its default range (the last 24 months) through the panel's core: with nothing
-// kept from an earlier opening, with everything kept, and after a day's remittance came
-// in the last month; each split into what the window shows first (charts and totals) and
-// the largest differences. The baseline runs the same aggregate statements bare, literal
-// values in place of parameters, executed and fetched to the end straight through the
-// Firebird client. Each figure is the best of R runs.
+// PGDAS declarations (amounts in cents; a fifth of the periods declared twice, one tenth of
+// the revenue lines of another municipality) and 50,000 PARCSN plans, computes the index
+// statistics and judges the PGDAS rows (as a restore and an opening do), then times opening
+// the panel on its default range (the last 24 months) through the panel's core: with
+// nothing kept from an earlier opening, with everything kept, and after a day's remittance
+// came in the last month; each split into what the window shows first (charts and totals)
+// and the largest differences. The baseline runs the same aggregate statements bare,
+// literal values in place of parameters, executed and fetched to the end straight through
+// the Firebird client. Each figure is the best of R runs.
 #include "BancoBench.h"
 #include "common/Clock.h"
 #include "db/Query.h"
@@ -83,7 +83,7 @@ void preencher(TDM &dm, int movimentos, int declaracoes)
                             " pgdas_mesapuracao, pgdas_anomesapuracao, pgdas_vrprincipal, pgdas_vrrecprinc,"
                             " pgdas_codmunicipio, pgdas_dtiniarq, pgdas_dtfinalarq, pgdas_linhas) "
                             "select %1 + 1, '3' || lpad(mod(%1, 20000), 13, '0'), 'EMPRESA', %2 / 100, mod(%2, 100), %2,"
-                            " 600, mod(%1, 900) + 50, iif(mod(%1, 10) = 0, '9999', '1234'),"
+                            " 600, mod(%1 * 7919, 90000) / 100.00 + 50, iif(mod(%1, 10) = 0, '9999', '1234'),"
                             " dateadd(month, %1 / 20000, date '2023-01-01'), dateadd(month, %1 / 20000, date '2023-01-28'), 10 %3")
                  .arg(k, periodo, de(declaracoes)));
     exec(dm, QStringLiteral("insert into parcsn_registros (pr_sequencia, pr_dtpedido, pr_cnpj) "
