@@ -56,7 +56,15 @@ void registrarJanelas(TfrmPrincipal &principal)
     });
     principal.registrarJanela(EntradaMenu::ConsultaDeclaracoesPgdas, naTransacao<TfrmConsultaDeclaracoesPGDAS>());
     principal.registrarJanela(EntradaMenu::Confronto, naTransacao<TfrmConfrontoDeclaradoRecolhido>());
-    principal.registrarJanela(EntradaMenu::Painel, naTransacao<TfrmPainelArrecadacao>());
+    principal.registrarJanela(EntradaMenu::Painel, [&principal](QWidget *pai) {
+        TfrmPainelArrecadacao janela(DM->Trans, pai);
+        // A double click opens the cross-check only for whom its menu entry is open.
+        janela.setConfrontoPermitido([&principal] {
+            const QAction *confronto = principal.acao(EntradaMenu::Confronto);
+            return confronto && confronto->isEnabled();
+        });
+        janela.exec();
+    });
     principal.registrarJanela(EntradaMenu::ImportarParcsn, naTransacao<TfrmImportarDadosParctos>());
     principal.registrarJanela(EntradaMenu::ConsultaRemessasParcsn, naTransacao<TfrmConsultaRemessasParcto>());
     principal.registrarJanela(EntradaMenu::ConsultaLancamentosParcsn, naTransacao<TfrmConsultaLanctosParctos>());

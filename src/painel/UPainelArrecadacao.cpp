@@ -268,6 +268,10 @@ void TfrmPainelArrecadacao::abrirConfronto(int linha)
 {
     if (linha < 0 || linha >= m_diferencas.size())
         return;
+    if (!m_confrontoPermitido()) {
+        Mensagens::erro(this, kAtencao, QStringLiteral("Você não tem permissão para abrir o confronto declarado × recolhido."));
+        return;
+    }
     const Confronto::Linha &l = m_diferencas[linha];
     TfrmConfrontoDeclaradoRecolhido janela(m_tr, this);
     const int ini = m_mes ? m_mes : m_dados.intervalo.inicial;

@@ -3,6 +3,8 @@
 #include "painel/core/RelatorioPainel.h"
 #include "widgets/FormBase.h"
 
+#include <functional>
+
 class DataGrid;
 class DataSetModel;
 class MaskEdit;
@@ -44,8 +46,10 @@ public:
     int mesSelecionado() const { return m_mes; }
     // A click on a month of any chart: the lists below show that month (0: the range).
     void selecionarMes(int periodo);
-    // Opens the cross-check on the company of the list's row.
+    // Opens the cross-check on the company of the list's row, when the user may open it.
     void abrirConfronto(int linha);
+    // Whether the logged-in user may open the cross-check (by default nobody may).
+    void setConfrontoPermitido(std::function<bool()> permitido) { m_confrontoPermitido = std::move(permitido); }
 
 private:
     void atualizar();
@@ -63,4 +67,5 @@ private:
     QVector<Confronto::Linha> m_diferencas;
     DataSetModel *m_modelo;
     int m_mes = 0;
+    std::function<bool()> m_confrontoPermitido = [] { return false; };
 };

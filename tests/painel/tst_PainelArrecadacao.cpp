@@ -1,4 +1,5 @@
 #include "RegistroTestes.h"
+#include "JanelaTeste.h"
 #include "TestDb.h"
 #include "cli/Cli.h"
 #include "common/Clock.h"
@@ -384,7 +385,12 @@ void tst_PainelArrecadacao::janela()
     QTest::mouseClick(w.BtnTodosMeses, Qt::LeftButton);
     QCOMPARE(w.DBGridDiferencas->model()->rowCount(), 3);
 
-    // A difference opens the cross-check on its company and the panel's range.
+    // A difference opens the cross-check on its company and the panel's range, for whom
+    // the cross-check's own entry is open.
+    w.abrirConfronto(0);
+    QVERIFY(JanelaTeste::conferirCaixa("Atenção", "Você não tem permissão para abrir o confronto declarado × recolhido.",
+                                       Mensagens::Icone::Erro));
+    w.setConfrontoPermitido([] { return true; });
     QString cnpjAberto, periodo;
     int linhas = -1;
     QTimer::singleShot(0, [&] {
