@@ -386,8 +386,19 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     // exactly the last line whose rows are in.
     std::unique_ptr<HistoricoOperacoes::ContadorLinhas> contador;
     int registros = jornal.interrompida ? jornal.registros : 0;
-    if (jornal.operacao)
+    if (jornal.operacao) {
+        // What earlier runs left counted goes onto their rows first (under the lock, no
+        // other run counts); the journal never stops the import.
+        try {
+            if (HistoricoOperacoes::recolherLinhas(tr))
+                tr.commitRetaining();
+            else
+                desfazer(tr);
+        } catch (const FbError &) {
+            desfazer(tr);
+        }
         contador = std::make_unique<HistoricoOperacoes::ContadorLinhas>(tr, jornal.operacao);
+    }
     const auto confirmar = [&](int linha) {
         ++registros;
         if (contador)
@@ -504,6 +515,16 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
     fim.exec();
     tr.commitRetaining();
+    if (contador) {
+        try {
+            if (contador->encerrar())
+                tr.commitRetaining();
+            else
+                desfazer(tr);
+        } catch (const FbError &) {
+            desfazer(tr);
+        }
+    }
     EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("PARCSN_REMESSA"), QStringLiteral("PARCSN_REGISTROS"),
                                                     QStringLiteral("PARCSN_DEBITOS"), QStringLiteral("PARCSN_PAGAMENTOS")});
     r.registros = registros;
