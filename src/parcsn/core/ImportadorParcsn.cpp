@@ -161,7 +161,8 @@ public:
           m_chavesDebito(tr, QStringLiteral("gen_parcsn_debitos")),
           m_chavesPagto(tr, QStringLiteral("gen_parcsn_pagamentos"))
     {
-        m_empresa.add(QStringLiteral("SELECT * FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
+        // Only whether the company is there: none of its columns is read.
+        m_empresa.add(QStringLiteral("SELECT FIRST 1 1 AS HA FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
         m_registro.add(QStringLiteral("insert into PARCSN_REGISTROS (PR_SEQUENCIA, PR_SEQREMESSA, PR_NROPARC, PR_DTPEDIDO, PR_CODSITUACAO,"));
         m_registro.add(QStringLiteral(" PR_SITUACAO, PR_DTSITUACAO, PR_DTCONSOLIDACAO, PR_VRTOTAL, PR_QTPARCELAS, PR_VRPARCELA, PR_CODEMPRESA, PR_CNPJ)"));
         m_registro.add(QStringLiteral(" values (:PR_SEQUENCIA, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
@@ -497,6 +498,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         // (the line before, the requests counted); nothing of theirs is written twice.
         const bool refazer = numero <= jaGravadas;
         const int tipo = refazer ? 0 : tipoAproximado(linhas.bytes(i));
+        bool pendente = false;   // a statement of this line may have run
         try {
             const QStringList campos = dividir(linhas.bytes(i));
             if (campos.isEmpty())
@@ -511,6 +513,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
                     std::optional<int> novo;   // a plan row created by this line
+                    pendente = true;
                     switch (reg.tipo.unicode()) {
                     case u'1':
                         ++r.novosParc;
@@ -548,7 +551,9 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             }
         } catch (const ConversionError &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
-            tr.rollbackRetaining();
+            // A line refused before any statement has nothing to undo: no transaction ends.
+            if (pendente)
+                tr.rollbackRetaining();
             if (!refazer)   // said when the line was first read
                 falhaDaLinha(r, falha, numero, e.message());
         } catch (const FbError &e) {
