@@ -1,4 +1,4 @@
-// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono] [--sem-historico] [--rodadas N]
+// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono] [--sem-historico] [--repeticoes R]
 //
 // Imports generated PARCSN files (by default of 5,000 and 20,000 companies, each with a
 // request, a consolidation, three debts and two guides) into a fresh embedded database
@@ -10,7 +10,7 @@
 // with forced writes, as an installation's are, unless --assincrono. The import writes its
 // operations-journal row and the line counter in each line's commit, as the window and
 // simples-cli do; --sem-historico leaves the journal out, to show what it costs.
-// --rodadas N runs the import and the loop N times each, alternately, and keeps the
+// --repeticoes R runs the import and the loop R times each, alternately, and keeps the
 // shortest time of each: on a machine others share, the fastest round is the one least
 // disturbed.
 #include "BancoBench.h"
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QList<int> tamanhos;
     QString pasta;
-    int rodadas = 1;
+    int repeticoes = 1;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == QLatin1String("--pasta") && i + 1 < a.size())
@@ -150,8 +150,8 @@ int main(int argc, char **argv)
             g_assincrono = true;
         else if (a[i] == QLatin1String("--sem-historico"))
             g_historico = false;
-        else if (a[i] == QLatin1String("--rodadas") && i + 1 < a.size())
-            rodadas = qMax(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
+            repeticoes = qMax(1, a[++i].toInt());
         else
             tamanhos << a[i].toInt();
     }
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
         double importacao = 0;
         double laco = 0;
         qint64 pausa = 0;
-        for (int rodada = 0; rodada < rodadas; ++rodada) {
+        for (int rodada = 0; rodada < repeticoes; ++rodada) {
             {
                 const QString banco = pasta + QStringLiteral("/imp%1.fdb").arg(n);
                 auto dm = bancoNovo(banco, n);
