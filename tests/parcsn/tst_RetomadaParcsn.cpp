@@ -41,6 +41,7 @@ private slots:
     void janelaPerguntaAntes();
     void contadorQueFalhaNaoMudaImportacao();
     void limpezaQueFalhaNaoMudaImportacao();
+    void semTabelaDeLinhas();
 };
 
 namespace {
@@ -270,6 +271,34 @@ void tst_RetomadaParcsn::limpezaQueFalhaNaoMudaImportacao()
         QCOMPARE(r.ultimaLinha, 15);
         QCOMPARE(r.registros, kLinhasGravadas);
     }
+}
+
+void tst_RetomadaParcsn::semTabelaDeLinhas()
+{
+    // An older database whose user may not create the counter's table: the journal and
+    // the import go on, only no continuation is offered.
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    db.exec("drop table simples_operacao_linha");
+    db.exec("create exception e_ddl 'sem permissão'");
+    db.exec("create trigger t_ddl before create table as begin exception e_ddl; end");
+    const QString caminho = gravar(db);
+    QVERIFY(matarNaLinha(db, caminho, 3));
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
+    db.exec("delete from parcsn_pagamentos");
+    db.exec("delete from parcsn_debitos");
+    db.exec("delete from parcsn_registros");
+    db.exec("delete from parcsn_remessa");
+    QString out, err;
+    QCOMPARE(cli(db, {caminho, "--sim"}, &out, &err), 1);   // the bad line
+    QVERIFY2(!err.contains("histórico de operações"), qPrintable(err));
+    QCOMPARE(tabelas(db), esperado);
+    const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 2);
+    QCOMPARE(h[0].situacao, HistoricoOperacoes::Situacao::Concluida);
+    QCOMPARE(h[0].registros, kLinhasGravadas);
 }
 
 TESTE_MAIN(tst_RetomadaParcsn)

@@ -83,7 +83,12 @@ void completarComLinhas(Transaction &tr, QVector<Registro> &registros, int opera
 {
     if (registros.isEmpty())
         return;
-    const QHash<int, UltimaLinha> pendentes = linhasPendentes(tr, operacao);
+    QHash<int, UltimaLinha> pendentes;
+    try {
+        pendentes = linhasPendentes(tr, operacao);
+    } catch (const FbError &) {
+        return;   // a database whose user could not create the table: no run counted there
+    }
     if (pendentes.isEmpty())
         return;
     for (Registro &r : registros) {
@@ -186,36 +191,40 @@ void garantirTabela(Database &db)
     const Tabelas t = existentes(db);
     if (t.operacao && t.linha)
         return;
-    try {
-        Transaction ddl(db);
-        Query q(ddl);
-        if (!t.linha) {
+    if (!t.operacao) {
+        try {
+            Transaction ddl(db);
+            Query q(ddl);
+            q.setSql(QStringLiteral(
+                "CREATE TABLE simples_operacao (so_sequencia INTEGER NOT NULL, so_tipo VARCHAR(12), so_arquivo VARCHAR(255),"
+                " so_tamanho BIGINT, so_sha256 VARCHAR(64), so_usuario VARCHAR(60), so_maquina VARCHAR(100),"
+                " so_inicio TIMESTAMP, so_fim TIMESTAMP, so_situacao CHAR(1), so_registros INTEGER,"
+                " so_mensagem VARCHAR(1000), so_conexao BIGINT, so_remessa INTEGER, so_linha INTEGER,"
+                " CONSTRAINT pk_simples_operacao PRIMARY KEY (so_sequencia))"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE INDEX idx_so_inicio ON simples_operacao (so_inicio)"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE INDEX idx_so_sha256 ON simples_operacao (so_sha256)"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE GENERATOR gen_simples_operacao"));
+            q.exec();
+            ddl.commit();
+        } catch (const FbError &) {
+            if (!existentes(db).operacao)   // else another program created it at the same moment
+                throw;
+        }
+    }
+    if (!t.linha) {
+        // Without it the journal still works; PARCSN runs only offer no continuation.
+        try {
+            Transaction ddl(db);
+            Query q(ddl);
             q.setSql(QStringLiteral("CREATE TABLE simples_operacao_linha (sol_operacao INTEGER NOT NULL,"
                                     " sol_linha INTEGER NOT NULL, sol_registros INTEGER NOT NULL)"));
             q.exec();
-        }
-        if (t.operacao) {
             ddl.commit();
-            return;
+        } catch (const FbError &) {
         }
-        q.setSql(QStringLiteral(
-            "CREATE TABLE simples_operacao (so_sequencia INTEGER NOT NULL, so_tipo VARCHAR(12), so_arquivo VARCHAR(255),"
-            " so_tamanho BIGINT, so_sha256 VARCHAR(64), so_usuario VARCHAR(60), so_maquina VARCHAR(100),"
-            " so_inicio TIMESTAMP, so_fim TIMESTAMP, so_situacao CHAR(1), so_registros INTEGER,"
-            " so_mensagem VARCHAR(1000), so_conexao BIGINT, so_remessa INTEGER, so_linha INTEGER,"
-            " CONSTRAINT pk_simples_operacao PRIMARY KEY (so_sequencia))"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE INDEX idx_so_inicio ON simples_operacao (so_inicio)"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE INDEX idx_so_sha256 ON simples_operacao (so_sha256)"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE GENERATOR gen_simples_operacao"));
-        q.exec();
-        ddl.commit();
-    } catch (const FbError &) {
-        const Tabelas agora = existentes(db);
-        if (!agora.operacao || !agora.linha)   // else another program created them at the same moment
-            throw;
     }
 }
 
