@@ -1,4 +1,4 @@
-// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono] [--sem-historico]
+// bench_parcsn [EMPRESAS...] [--pasta DIR] [--assincrono] [--sem-historico] [--repeticoes R]
 //
 // Imports generated PARCSN files (by default of 5,000 and 20,000 companies, each with a
 // request, a consolidation, three debts and two guides) into a fresh embedded database
@@ -10,6 +10,9 @@
 // with forced writes, as an installation's are, unless --assincrono. The import writes its
 // operations-journal row and the line counter in each line's commit, as the window and
 // simples-cli do; --sem-historico leaves the journal out, to show what it costs.
+// --repeticoes R runs the import and the loop R times each, alternately, and keeps the
+// shortest time of each: on a machine others share, the fastest round is the one least
+// disturbed.
 #include "BancoBench.h"
 #include "data/core/UDM.h"
 #include "db/Query.h"
@@ -138,6 +141,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QList<int> tamanhos;
     QString pasta;
+    int repeticoes = 1;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == QLatin1String("--pasta") && i + 1 < a.size())
@@ -146,6 +150,8 @@ int main(int argc, char **argv)
             g_assincrono = true;
         else if (a[i] == QLatin1String("--sem-historico"))
             g_historico = false;
+        else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
+            repeticoes = qMax(1, a[++i].toInt());
         else
             tamanhos << a[i].toInt();
     }
@@ -170,40 +176,44 @@ int main(int argc, char **argv)
         }
         const int linhas = 7 * n;   // the lines that store a row
         double importacao = 0;
-        qint64 pausa = 0;
-        {
-            const QString banco = pasta + QStringLiteral("/imp%1.fdb").arg(n);
-            auto dm = bancoNovo(banco, n);
-            QElapsedTimer t, entre;
-            t.start();
-            const LinhasArquivo l = LinhasArquivo::carregar(arquivo);
-            const CabecalhoParcsn cab = ImportadorParcsn::cabecalho(l).value();
-            ImportadorParcsn::vezesProcessado(dm->Trans, cab);
-            std::unique_ptr<HistoricoOperacoes::Operacao> historico;
-            JornalParcsn jornal;
-            if (g_historico) {
-                historico = std::make_unique<HistoricoOperacoes::Operacao>(dm->BD, HistoricoOperacoes::Tipo::Parcsn, arquivo);
-                jornal.operacao = historico->id();
-            }
-            entre.start();
-            const ResultadoParcsn r = ImportadorParcsn::importar(
-                l, cab, dm->Trans, [&](int, int) { pausa = qMax(pausa, entre.restart()); }, {}, {}, -1, jornal);
-            if (historico)
-                historico->concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, {});
-            importacao = t.elapsed() / 1000.0;
-            if (!r.erros.isEmpty() || r.planosDePedidos != n) {
-                std::fprintf(stderr, "importação inesperada\n");
-                return 1;
-            }
-            dm.reset();
-            QFile::remove(banco);
-        }
         double laco = 0;
-        {
-            const QString banco = pasta + QStringLiteral("/laco%1.fdb").arg(n);
-            bancoNovo(banco, 0).reset();
-            laco = lacoSimples(banco, linhas);
-            QFile::remove(banco);
+        qint64 pausa = 0;
+        for (int rodada = 0; rodada < repeticoes; ++rodada) {
+            {
+                const QString banco = pasta + QStringLiteral("/imp%1.fdb").arg(n);
+                auto dm = bancoNovo(banco, n);
+                QElapsedTimer t, entre;
+                t.start();
+                const LinhasArquivo l = LinhasArquivo::carregar(arquivo);
+                const CabecalhoParcsn cab = ImportadorParcsn::cabecalho(l).value();
+                ImportadorParcsn::vezesProcessado(dm->Trans, cab);
+                std::unique_ptr<HistoricoOperacoes::Operacao> historico;
+                JornalParcsn jornal;
+                if (g_historico) {
+                    historico = std::make_unique<HistoricoOperacoes::Operacao>(dm->BD, HistoricoOperacoes::Tipo::Parcsn, arquivo);
+                    jornal.operacao = historico->id();
+                }
+                entre.start();
+                const ResultadoParcsn r = ImportadorParcsn::importar(
+                    l, cab, dm->Trans, [&](int, int) { pausa = qMax(pausa, entre.restart()); }, {}, {}, -1, jornal);
+                if (historico)
+                    historico->concluir(HistoricoOperacoes::Situacao::Concluida, r.registros, {});
+                const double s = t.elapsed() / 1000.0;
+                importacao = rodada ? qMin(importacao, s) : s;
+                if (!r.erros.isEmpty() || r.planosDePedidos != n) {
+                    std::fprintf(stderr, "importação inesperada\n");
+                    return 1;
+                }
+                dm.reset();
+                QFile::remove(banco);
+            }
+            {
+                const QString banco = pasta + QStringLiteral("/laco%1.fdb").arg(n);
+                bancoNovo(banco, 0).reset();
+                const double s = lacoSimples(banco, linhas);
+                laco = rodada ? qMin(laco, s) : s;
+                QFile::remove(banco);
+            }
         }
         std::printf("%-9d %8d %9.2f %9.0f %9.2f %9.0f %7.2f %9lld\n", n, linhas, importacao, linhas / importacao,
                     laco, linhas / laco, laco / importacao, static_cast<long long>(pausa));

@@ -191,6 +191,16 @@ create index idx_so_inicio on simples_operacao (so_inicio);
 create index idx_so_sha256 on simples_operacao (so_sha256);
 create generator gen_simples_operacao;
 
+-- The last line a PARCSN import stored (see HistoricoOperacoes::ContadorLinhas): one row
+-- inserted in each line's own commit and folded into so_linha / so_registros when the run
+-- ends. Only inserted, never updated: the journal row updated in every commit kept a
+-- version per line alive under the import's retained transaction.
+create table simples_operacao_linha (
+  sol_operacao   integer not null,
+  sol_linha      integer not null,
+  sol_registros  integer not null
+);
+
 -- Figures the panel counts over millions of rows, kept with the state of the data they
 -- came from (see ResumoGuardado); EXCLUSOES counts the remittances deleted.
 create table simples_resumo (

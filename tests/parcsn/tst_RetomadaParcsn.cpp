@@ -40,6 +40,8 @@ private slots:
     void naoRecusaEVoltaAoComportamentoAntigo();
     void janelaPerguntaAntes();
     void contadorQueFalhaNaoMudaImportacao();
+    void limpezaQueFalhaNaoMudaImportacao();
+    void semTabelaDeLinhas();
 };
 
 namespace {
@@ -133,10 +135,12 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte_data()
     QTest::addColumn<int>("linha");   // stored lines before the kill
     QTest::addColumn<int>("k");       // the file line the journal names
     QTest::addColumn<int>("status");  // 1 while the bad line is still ahead
-    QTest::newRow("após o primeiro pedido") << 1 << 2 << 1;
-    QTest::newRow("após o pedido de Y") << 6 << 9 << 1;            // its debts hang on it
-    QTest::newRow("depois da linha com erro") << 8 << 12 << 0;
-    QTest::newRow("antes da última") << kLinhasGravadas - 1 << 14 << 0;
+    QTest::addColumn<bool>("antigo"); // a database made before the table of stored lines
+    QTest::newRow("após o primeiro pedido") << 1 << 2 << 1 << false;
+    QTest::newRow("após o pedido de Y") << 6 << 9 << 1 << false;            // its debts hang on it
+    QTest::newRow("depois da linha com erro") << 8 << 12 << 0 << false;
+    QTest::newRow("antes da última") << kLinhasGravadas - 1 << 14 << 0 << false;
+    QTest::newRow("banco antigo") << 6 << 9 << 1 << true;
 }
 
 void tst_RetomadaParcsn::continuaDepoisDaMorte()
@@ -144,9 +148,12 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte()
     QFETCH(int, linha);
     QFETCH(int, k);
     QFETCH(int, status);
+    QFETCH(bool, antigo);
     const QStringList esperado = referencia();
     TestDb db;
     registrar(db, {X, Y});
+    if (antigo)
+        db.exec("drop table simples_operacao_linha");
     const QString caminho = gravar(db);
     QVERIFY(matarNaLinha(db, caminho, linha));
 
@@ -168,6 +175,8 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte()
     QCOMPARE(h[0].ultimaLinha, 15);
     QCOMPARE(h[1].situacao, HistoricoOperacoes::Situacao::Interrompida);
     QCOMPARE(h[1].mensagem, QString("Continuada pela operação %1.").arg(h[0].id));
+    QCOMPARE(h[1].ultimaLinha, k);
+    QCOMPARE(db.scalar("select count(*) from simples_operacao_linha"), 0);   // both runs folded into their rows
     // Nothing is left to continue: the next run is the ordinary one and asks for --sim.
     QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
     QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), 1);
@@ -218,8 +227,8 @@ void tst_RetomadaParcsn::contadorQueFalhaNaoMudaImportacao()
     TestDb db;
     registrar(db, {X, Y});
     db.exec("create exception e_contador 'contador fora do ar'");
-    db.exec("create trigger t_contador for simples_operacao before update as begin"
-            " if (new.so_linha > 3) then exception e_contador; end");
+    db.exec("create trigger t_contador for simples_operacao_linha before insert as begin"
+            " if (new.sol_linha > 3) then exception e_contador; end");
     const QString caminho = gravar(db);
     // The counter stops at line 3: the import stores every line all the same, and its row,
     // cut off later, offers no continuation from a stale count.
@@ -231,6 +240,65 @@ void tst_RetomadaParcsn::contadorQueFalhaNaoMudaImportacao()
     db.exec("delete from parcsn_remessa");
     QCOMPARE(cli(db, {caminho, "--sim"}), 1);   // the bad line
     QCOMPARE(tabelas(db), esperado);
+}
+
+void tst_RetomadaParcsn::limpezaQueFalhaNaoMudaImportacao()
+{
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    db.exec("create exception e_limpeza 'limpeza fora do ar'");
+    db.exec("create trigger t_limpeza for simples_operacao_linha before delete as begin exception e_limpeza; end");
+    const QString caminho = gravar(db);
+    // The counted lines cannot be cleared at the end: the import ends as it would have.
+    QCOMPARE(cli(db, {caminho}), 1);   // the bad line
+    QCOMPARE(tabelas(db), esperado);
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
+    QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 1);
+    QCOMPARE(h[0].situacao, HistoricoOperacoes::Situacao::Concluida);
+    QCOMPARE(h[0].registros, kLinhasGravadas);
+    QCOMPARE(h[0].ultimaLinha, 15);
+    // The next import clears what was left, keeping each run's last line on its row.
+    db.exec("drop trigger t_limpeza");
+    db.trans().commit();
+    QCOMPARE(cli(db, {caminho, "--sim"}), 1);
+    QCOMPARE(db.scalar("select count(*) from simples_operacao_linha"), 0);
+    h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 2);
+    for (const HistoricoOperacoes::Registro &r : h) {
+        QCOMPARE(r.ultimaLinha, 15);
+        QCOMPARE(r.registros, kLinhasGravadas);
+    }
+}
+
+void tst_RetomadaParcsn::semTabelaDeLinhas()
+{
+    // An older database whose user may not create the counter's table: the journal and
+    // the import go on, only no continuation is offered.
+    const QStringList esperado = referencia();
+    TestDb db;
+    registrar(db, {X, Y});
+    db.exec("drop table simples_operacao_linha");
+    db.exec("create exception e_ddl 'sem permissão'");
+    db.exec("create trigger t_ddl before create table as begin exception e_ddl; end");
+    const QString caminho = gravar(db);
+    QVERIFY(matarNaLinha(db, caminho, 3));
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
+    db.exec("delete from parcsn_pagamentos");
+    db.exec("delete from parcsn_debitos");
+    db.exec("delete from parcsn_registros");
+    db.exec("delete from parcsn_remessa");
+    QString out, err;
+    QCOMPARE(cli(db, {caminho, "--sim"}, &out, &err), 1);   // the bad line
+    QVERIFY2(!err.contains("histórico de operações"), qPrintable(err));
+    QCOMPARE(tabelas(db), esperado);
+    const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 2);
+    QCOMPARE(h[0].situacao, HistoricoOperacoes::Situacao::Concluida);
+    QCOMPARE(h[0].registros, kLinhasGravadas);
 }
 
 TESTE_MAIN(tst_RetomadaParcsn)

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSysInfo>
 
 namespace HistoricoOperacoes {
@@ -32,13 +33,71 @@ QString codigoSituacao(Situacao s)
     return QString(QLatin1Char(kSituacoes[int(s)]));
 }
 
-bool existeTabela(Database &db)
+// Which of the journal's two tables the database has.
+struct Tabelas
+{
+    bool operacao = false;
+    bool linha = false;
+};
+
+Tabelas existentes(Database &db)
 {
     Transaction tr(db);
     Query q(tr);
-    q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name = 'SIMPLES_OPERACAO'"));
-    q.open();
-    return !q.eof();
+    q.setSql(QStringLiteral("SELECT rdb$relation_name FROM rdb$relations"
+                            " WHERE rdb$relation_name IN ('SIMPLES_OPERACAO', 'SIMPLES_OPERACAO_LINHA')"));
+    Tabelas t;
+    for (q.open(); !q.eof(); q.next()) {
+        const QString nome = q.asString(QStringLiteral("rdb$relation_name")).trimmed();
+        (nome == QLatin1String("SIMPLES_OPERACAO") ? t.operacao : t.linha) = true;
+    }
+    return t;
+}
+
+// The last line and the rows counted of each run that has line rows not yet folded.
+struct UltimaLinha
+{
+    int linha = 0;
+    int registros = 0;
+};
+
+QHash<int, UltimaLinha> linhasPendentes(Transaction &tr, int operacao = 0)
+{
+    Query q(tr);
+    // Both only grow, line after line: their maxima are the same row's.
+    q.add(QStringLiteral("select sol_operacao, max(sol_linha) as linha, max(sol_registros) as registros"
+                         " from simples_operacao_linha"));
+    if (operacao)
+        q.add(QStringLiteral("where sol_operacao = :id"));
+    q.add(QStringLiteral("group by sol_operacao"));
+    if (operacao)
+        q.setInteger(QStringLiteral("id"), operacao);
+    QHash<int, UltimaLinha> r;
+    for (q.open(); !q.eof(); q.next())
+        r.insert(int(q.asInteger(QStringLiteral("sol_operacao"))),
+                 {int(q.asInteger(QStringLiteral("linha"))), int(q.asInteger(QStringLiteral("registros")))});
+    return r;
+}
+
+void completarComLinhas(Transaction &tr, QVector<Registro> &registros, int operacao = 0)
+{
+    if (registros.isEmpty())
+        return;
+    QHash<int, UltimaLinha> pendentes;
+    try {
+        pendentes = linhasPendentes(tr, operacao);
+    } catch (const FbError &) {
+        return;   // a database whose user could not create the table: no run counted there
+    }
+    if (pendentes.isEmpty())
+        return;
+    for (Registro &r : registros) {
+        const auto u = pendentes.constFind(r.id);
+        if (u != pendentes.cend()) {
+            r.ultimaLinha = u->linha;
+            r.registros = u->registros;
+        }
+    }
 }
 
 QString textoDoErro(const std::exception &e)
@@ -129,28 +188,43 @@ QString usuario()
 
 void garantirTabela(Database &db)
 {
-    if (existeTabela(db))
+    const Tabelas t = existentes(db);
+    if (t.operacao && t.linha)
         return;
-    try {
-        Transaction ddl(db);
-        Query q(ddl);
-        q.setSql(QStringLiteral(
-            "CREATE TABLE simples_operacao (so_sequencia INTEGER NOT NULL, so_tipo VARCHAR(12), so_arquivo VARCHAR(255),"
-            " so_tamanho BIGINT, so_sha256 VARCHAR(64), so_usuario VARCHAR(60), so_maquina VARCHAR(100),"
-            " so_inicio TIMESTAMP, so_fim TIMESTAMP, so_situacao CHAR(1), so_registros INTEGER,"
-            " so_mensagem VARCHAR(1000), so_conexao BIGINT, so_remessa INTEGER, so_linha INTEGER,"
-            " CONSTRAINT pk_simples_operacao PRIMARY KEY (so_sequencia))"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE INDEX idx_so_inicio ON simples_operacao (so_inicio)"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE INDEX idx_so_sha256 ON simples_operacao (so_sha256)"));
-        q.exec();
-        q.setSql(QStringLiteral("CREATE GENERATOR gen_simples_operacao"));
-        q.exec();
-        ddl.commit();
-    } catch (const FbError &) {
-        if (!existeTabela(db))   // else another program created it at the same moment
-            throw;
+    if (!t.operacao) {
+        try {
+            Transaction ddl(db);
+            Query q(ddl);
+            q.setSql(QStringLiteral(
+                "CREATE TABLE simples_operacao (so_sequencia INTEGER NOT NULL, so_tipo VARCHAR(12), so_arquivo VARCHAR(255),"
+                " so_tamanho BIGINT, so_sha256 VARCHAR(64), so_usuario VARCHAR(60), so_maquina VARCHAR(100),"
+                " so_inicio TIMESTAMP, so_fim TIMESTAMP, so_situacao CHAR(1), so_registros INTEGER,"
+                " so_mensagem VARCHAR(1000), so_conexao BIGINT, so_remessa INTEGER, so_linha INTEGER,"
+                " CONSTRAINT pk_simples_operacao PRIMARY KEY (so_sequencia))"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE INDEX idx_so_inicio ON simples_operacao (so_inicio)"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE INDEX idx_so_sha256 ON simples_operacao (so_sha256)"));
+            q.exec();
+            q.setSql(QStringLiteral("CREATE GENERATOR gen_simples_operacao"));
+            q.exec();
+            ddl.commit();
+        } catch (const FbError &) {
+            if (!existentes(db).operacao)   // else another program created it at the same moment
+                throw;
+        }
+    }
+    if (!t.linha) {
+        // Without it the journal still works; PARCSN runs only offer no continuation.
+        try {
+            Transaction ddl(db);
+            Query q(ddl);
+            q.setSql(QStringLiteral("CREATE TABLE simples_operacao_linha (sol_operacao INTEGER NOT NULL,"
+                                    " sol_linha INTEGER NOT NULL, sol_registros INTEGER NOT NULL)"));
+            q.exec();
+            ddl.commit();
+        } catch (const FbError &) {
+        }
     }
 }
 
@@ -284,6 +358,7 @@ QVector<Registro> consultar(Transaction &tr, const Filtro &filtro)
     QVector<Registro> r;
     for (q.open(); !q.eof(); q.next())
         r.append(lerRegistro(q));
+    completarComLinhas(tr, r);
     return r;
 }
 
@@ -330,10 +405,11 @@ std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha25
     // Only the newest run of the file counts: once it ended, nothing is left to continue.
     if (q.eof())
         return std::nullopt;
-    const Registro r = lerRegistro(q);
-    if (r.situacao != Situacao::Interrompida)
+    QVector<Registro> r{lerRegistro(q)};
+    if (r[0].situacao != Situacao::Interrompida)
         return std::nullopt;
-    return r;
+    completarComLinhas(tr, r, r[0].id);
+    return r[0];
 }
 
 ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
@@ -341,7 +417,8 @@ ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
 {
     try {
         auto q = std::make_unique<Query>(tr);
-        q->setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+        q->setSql(QStringLiteral("insert into simples_operacao_linha (sol_operacao, sol_linha, sol_registros)"
+                                 " values (:id, :l, :r)"));
         q->prepare();
         q->setInteger(QStringLiteral("id"), operacao);
         m_q = std::move(q);
@@ -359,6 +436,8 @@ void ContadorLinhas::gravar(int linha, int registros)
         m_q->setInteger(QStringLiteral("l"), linha);
         m_q->setInteger(QStringLiteral("r"), registros);
         m_q->exec();
+        m_linha = linha;
+        m_registros = registros;
     } catch (const std::exception &) {
         m_q.reset();
         try {
@@ -370,6 +449,49 @@ void ContadorLinhas::gravar(int linha, int registros)
             t.commit();
         } catch (const std::exception &) {
         }
+    }
+}
+
+bool ContadorLinhas::encerrar()
+{
+    if (!m_q || !m_linha)
+        return true;
+    try {
+        m_q.reset();
+        Query q(m_tr);
+        q.setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+        q.setInteger(QStringLiteral("l"), m_linha);
+        q.setInteger(QStringLiteral("r"), m_registros);
+        q.setInteger(QStringLiteral("id"), m_operacao);
+        q.exec();
+        q.setSql(QStringLiteral("delete from simples_operacao_linha where sol_operacao = :id"));
+        q.setInteger(QStringLiteral("id"), m_operacao);
+        q.exec();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool recolherLinhas(Transaction &tr)
+{
+    try {
+        const QHash<int, UltimaLinha> pendentes = linhasPendentes(tr);
+        if (pendentes.isEmpty())
+            return true;
+        Query q(tr);
+        q.setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+        for (auto i = pendentes.cbegin(); i != pendentes.cend(); ++i) {
+            q.setInteger(QStringLiteral("l"), i->linha);
+            q.setInteger(QStringLiteral("r"), i->registros);
+            q.setInteger(QStringLiteral("id"), i.key());
+            q.exec();
+        }
+        q.setSql(QStringLiteral("delete from simples_operacao_linha"));
+        q.exec();
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 

@@ -109,10 +109,11 @@ std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha25
 
 // The statements below run in the import's own transaction and are committed with it.
 
-// The last line stored and the rows counted, prepared once, written with each line.
-// A counter that cannot be written never fails the line (the engine undoes just that
-// statement): it stops, and the row stops offering a continuation, which a stale count
-// would turn into lines stored twice.
+// The last line stored and the rows counted, written with each line as a row of its own
+// (simples_operacao_linha; the run's row would keep a version per line alive). A counter
+// that cannot be written never fails the line (the engine undoes just that statement): it
+// stops, and the row stops offering a continuation, which a stale count would turn into
+// lines stored twice.
 class ContadorLinhas
 {
 public:
@@ -120,12 +121,23 @@ public:
     ~ContadorLinhas();
     void gravar(int linha, int registros);
     bool ativo() const { return bool(m_q); }
+    // At the run's end: the last line and count onto the run's row, its line rows gone.
+    // False when that could not be written (undo what it left pending); the rows stay
+    // for the next run to fold.
+    bool encerrar();
 
 private:
     Transaction &m_tr;
     int m_operacao;
     std::unique_ptr<Query> m_q;
+    int m_linha = 0;
+    int m_registros = 0;
 };
+
+// Folds the line rows every earlier run left (killed, or its end not written) into their
+// runs' rows and clears them; only under the import lock, where no other run is counting.
+// False when that could not be written (undo what it left pending).
+bool recolherLinhas(Transaction &tr);
 
 // The remittance the import stores into; false (nothing written) when it cannot be.
 bool registrarRemessa(Transaction &tr, int operacao, int remessa);

@@ -104,28 +104,76 @@ void setDataOuNull(Query &q, const QString &nome, const QDate &d)
         q.setNull(nome);
 }
 
+// The record type a line will have, told from its first byte (after blanks or a quote)
+// without splitting it: 1 to 4, else 0. Only sizes the key blocks below.
+int tipoAproximado(QByteArrayView linha)
+{
+    for (char c : linha) {
+        if (c == '"' || static_cast<unsigned char>(c) <= 32)
+            continue;
+        return c >= '1' && c <= '4' ? c - '0' : 0;
+    }
+    return 0;
+}
+
+// The keys of one table, drawn from its generator a block at a time: a value drawn per
+// row wrote the generator's page in every line's commit. A block is never larger than
+// the lines of its kind still ahead, so only lines that store no row (an unknown company,
+// a line that fails, a consolidation that completes its request) leave gaps.
+class Chaves
+{
+public:
+    static constexpr int kBloco = 500;
+
+    Chaves(Transaction &tr, const QString &gerador) : m_gen(tr)
+    {
+        m_gen.setSql(QStringLiteral("select gen_id(%1, cast(:n as integer)) as ultima from rdb$database").arg(gerador));
+        m_gen.prepare();
+    }
+
+    int proxima(int adiante)
+    {
+        if (m_proxima > m_ultima) {
+            const int n = qBound(1, adiante, kBloco);
+            m_gen.setInteger(QStringLiteral("n"), n);
+            m_gen.open();
+            m_ultima = int(m_gen.asInteger(QStringLiteral("ultima")));
+            m_gen.close();
+            m_proxima = m_ultima - n + 1;
+        }
+        return m_proxima++;
+    }
+
+private:
+    Query m_gen;
+    int m_proxima = 1;
+    int m_ultima = 0;
+};
+
 // The statements of one run, prepared once, and the rows they write.
 class Gravacao
 {
 public:
-    explicit Gravacao(Transaction &tr)
-        : m_empresa(tr), m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr)
+    // adiante[t]: the lines of type t from the current one to the end.
+    Gravacao(Transaction &tr, const int (&adiante)[5])
+        : m_adiante(adiante), m_empresa(tr), m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr),
+          m_chavesRegistro(tr, QStringLiteral("gen_parcsn_registros")),
+          m_chavesDebito(tr, QStringLiteral("gen_parcsn_debitos")),
+          m_chavesPagto(tr, QStringLiteral("gen_parcsn_pagamentos"))
     {
-        m_empresa.add(QStringLiteral("SELECT * FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
-        // Each key is the next value of its generator, drawn by the insert itself: one
-        // round trip per row instead of two.
+        // Only whether the company is there: none of its columns is read.
+        m_empresa.add(QStringLiteral("SELECT FIRST 1 1 AS HA FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
         m_registro.add(QStringLiteral("insert into PARCSN_REGISTROS (PR_SEQUENCIA, PR_SEQREMESSA, PR_NROPARC, PR_DTPEDIDO, PR_CODSITUACAO,"));
         m_registro.add(QStringLiteral(" PR_SITUACAO, PR_DTSITUACAO, PR_DTCONSOLIDACAO, PR_VRTOTAL, PR_QTPARCELAS, PR_VRPARCELA, PR_CODEMPRESA, PR_CNPJ)"));
-        m_registro.add(QStringLiteral(" values (next value for gen_parcsn_registros, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
+        m_registro.add(QStringLiteral(" values (:PR_SEQUENCIA, :PR_SEQREMESSA, :PR_NROPARC, :PR_DTPEDIDO, :PR_CODSITUACAO,"));
         m_registro.add(QStringLiteral(" :PR_SITUACAO, :PR_DTSITUACAO, :PR_DTCONSOLIDACAO, :PR_VRTOTAL, :PR_QTPARCELAS, :PR_VRPARCELA, :PR_CODEMPRESA, :PR_CNPJ)"));
-        m_registro.add(QStringLiteral(" returning PR_SEQUENCIA"));
         m_atualizaPlano.add(QStringLiteral("update PARCSN_REGISTROS set PR_DTCONSOLIDACAO = :PR_DTCONSOLIDACAO, PR_VRTOTAL = :PR_VRTOTAL, PR_QTPARCELAS = :PR_QTPARCELAS,"));
         m_atualizaPlano.add(QStringLiteral(" PR_VRPARCELA = :PR_VRPARCELA, PR_NROPARC=:PR_NROPARC where PR_SEQUENCIA = :PR_SEQUENCIA"));
         m_debito.add(QStringLiteral("insert into PARCSN_DEBITOS (PD_SEQUENCIA, PD_SEQREGISTRO, PD_DTAPURACAO, PD_DTVENC, PD_NROPROCESSO,"));
         m_debito.add(QStringLiteral(" PD_VRORIGINAL, PD_VRATUALIZADO)"));
-        m_debito.add(QStringLiteral(" values (next value for gen_parcsn_debitos, :PD_SEQREGISTRO, :PD_DTAPURACAO, :PD_DTVENC, :PD_NROPROCESSO, :PD_VRORIGINAL, :PD_VRATUALIZADO)"));
+        m_debito.add(QStringLiteral(" values (:PD_SEQUENCIA, :PD_SEQREGISTRO, :PD_DTAPURACAO, :PD_DTVENC, :PD_NROPROCESSO, :PD_VRORIGINAL, :PD_VRATUALIZADO)"));
         m_pagto.add(QStringLiteral("insert into PARCSN_PAGAMENTOS (PP_SEQUENCIA, PP_SEQREMESSA, PP_NROPARC, PP_DTVENC, PP_NROGUIA, PP_CODEMPRESA, PP_CNPJ)"));
-        m_pagto.add(QStringLiteral(" values (next value for gen_parcsn_pagamentos, :PP_SEQREMESSA, :PP_NROPARC, :PP_DTVENC, :PP_NROGUIA, :PP_CODEMPRESA, :PP_CNPJ)"));
+        m_pagto.add(QStringLiteral(" values (:PP_SEQUENCIA, :PP_SEQREMESSA, :PP_NROPARC, :PP_DTVENC, :PP_NROGUIA, :PP_CODEMPRESA, :PP_CNPJ)"));
         for (Query *q : {&m_empresa, &m_registro, &m_atualizaPlano, &m_debito, &m_pagto})
             q->prepare();
         m_registro.setNull(QStringLiteral("PR_CODEMPRESA"));
@@ -152,6 +200,8 @@ public:
     {
         Query &q = m_registro;
         const bool pedido = r.tipo == u'1';
+        const int chave = m_chavesRegistro.proxima(m_adiante[1] + m_adiante[2]);
+        q.setInteger(QStringLiteral("PR_SEQUENCIA"), chave);
         q.setInteger(QStringLiteral("PR_SEQREMESSA"), remessa);
         q.setInteger(QStringLiteral("PR_NROPARC"), r.nroParc);
         q.setText(QStringLiteral("PR_CNPJ"), r.cnpj.left(14));
@@ -171,7 +221,7 @@ public:
                 q.setNull(QLatin1String(c));
         }
         q.exec();
-        return int(q.asInteger(QStringLiteral("PR_SEQUENCIA")));
+        return chave;
     }
 
     // A consolidation right after its request: the plan keeps the request's number.
@@ -190,6 +240,7 @@ public:
     void novoDebito(std::optional<int> plano, const RegistroParcsn &r)
     {
         Query &q = m_debito;
+        q.setInteger(QStringLiteral("PD_SEQUENCIA"), m_chavesDebito.proxima(m_adiante[3]));
         if (plano)
             q.setInteger(QStringLiteral("PD_SEQREGISTRO"), *plano);
         else
@@ -205,6 +256,7 @@ public:
     void novoPagamento(int remessa, const RegistroParcsn &r)
     {
         Query &q = m_pagto;
+        q.setInteger(QStringLiteral("PP_SEQUENCIA"), m_chavesPagto.proxima(m_adiante[4]));
         q.setInteger(QStringLiteral("PP_SEQREMESSA"), remessa);
         q.setInteger(QStringLiteral("PP_NROPARC"), r.nroParc);
         q.setDate(QStringLiteral("PP_DTVENC"), r.dtVenc);
@@ -214,11 +266,15 @@ public:
     }
 
 private:
+    const int (&m_adiante)[5];
     Query m_empresa;
     Query m_registro;
     Query m_atualizaPlano;
     Query m_debito;
     Query m_pagto;
+    Chaves m_chavesRegistro;
+    Chaves m_chavesDebito;
+    Chaves m_chavesPagto;
     bool m_temUltima = false;
     QString m_ultimaCnpj;
     bool m_ultimaRegistrada = false;
@@ -386,8 +442,19 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     // exactly the last line whose rows are in.
     std::unique_ptr<HistoricoOperacoes::ContadorLinhas> contador;
     int registros = jornal.interrompida ? jornal.registros : 0;
-    if (jornal.operacao)
+    if (jornal.operacao) {
+        // What earlier runs left counted goes onto their rows first (under the lock, no
+        // other run counts); the journal never stops the import.
+        try {
+            if (HistoricoOperacoes::recolherLinhas(tr))
+                tr.commitRetaining();
+            else
+                desfazer(tr);
+        } catch (const FbError &) {
+            desfazer(tr);
+        }
         contador = std::make_unique<HistoricoOperacoes::ContadorLinhas>(tr, jornal.operacao);
+    }
     const auto confirmar = [&](int linha) {
         ++registros;
         if (contador)
@@ -418,7 +485,10 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             contador.reset();
         tr.commitRetaining();
     }
-    Gravacao g(tr);
+    int adiante[5] = {};
+    for (int i = jaGravadas; i + 1 < total; ++i)
+        ++adiante[tipoAproximado(linhas.bytes(i))];
+    Gravacao g(tr, adiante);
 
     // Read ahead: line i is interpreted only when a line follows it.
     int gravadas = 0;
@@ -427,6 +497,8 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         // Lines stored before the cut are read again only for what they leave behind
         // (the line before, the requests counted); nothing of theirs is written twice.
         const bool refazer = numero <= jaGravadas;
+        const int tipo = refazer ? 0 : tipoAproximado(linhas.bytes(i));
+        bool pendente = false;   // a statement of this line may have run
         try {
             const QStringList campos = dividir(linhas.bytes(i));
             if (campos.isEmpty())
@@ -441,6 +513,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
                     std::optional<int> novo;   // a plan row created by this line
+                    pendente = true;
                     switch (reg.tipo.unicode()) {
                     case u'1':
                         ++r.novosParc;
@@ -478,7 +551,9 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             }
         } catch (const ConversionError &e) {
             // Nothing of the failed line stays pending; the lines before it are committed.
-            tr.rollbackRetaining();
+            // A line refused before any statement has nothing to undo: no transaction ends.
+            if (pendente)
+                tr.rollbackRetaining();
             if (!refazer)   // said when the line was first read
                 falhaDaLinha(r, falha, numero, e.message());
         } catch (const FbError &e) {
@@ -494,6 +569,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             desfazer(tr);
             throw;
         }
+        --adiante[tipo];
         if (progresso)
             progresso(numero, total);
     }
@@ -504,6 +580,16 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
     fim.exec();
     tr.commitRetaining();
+    if (contador) {
+        try {
+            if (contador->encerrar())
+                tr.commitRetaining();
+            else
+                desfazer(tr);
+        } catch (const FbError &) {
+            desfazer(tr);
+        }
+    }
     EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("PARCSN_REMESSA"), QStringLiteral("PARCSN_REGISTROS"),
                                                     QStringLiteral("PARCSN_DEBITOS"), QStringLiteral("PARCSN_PAGAMENTOS")});
     r.registros = registros;
