@@ -100,6 +100,17 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
 
     if (progresso)
         progresso(0, n);
+    {
+        // The companies of the lines the loop below will reach, all at once.
+        qsizetype ate = qMin<qsizetype>(n, c.detalhes.size());
+        if (!c.erros.isEmpty())
+            ate = qMax<qsizetype>(0, qMin<qsizetype>(ate, c.erros.first().linha - 2));
+        QList<QString> cnpjs;
+        cnpjs.reserve(ate);
+        for (qsizetype k = 0; k < ate; ++k)
+            cnpjs << c.detalhes[k].cnpj;
+        empresas.antecipar(cnpjs);
+    }
     qsizetype proximoErro = 0;
     for (int k = 0; k < n; ++k) {
         const int linha = k + 2;
