@@ -161,8 +161,9 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
     PontosDeTeste::passar("retorno-commit");
     escrita.concluir();
-    EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_CADASTRO"), QStringLiteral("SIMPLES_REMESSA"),
-                                                    QStringLiteral("SIMPLES_MOVIMENTO")});
+    EstatisticasIndices::recalcularSeCresceram(tr.database(), {{QStringLiteral("SIMPLES_CADASTRO"), r.empresasNovas},
+                                                               {QStringLiteral("SIMPLES_REMESSA"), 1},
+                                                               {QStringLiteral("SIMPLES_MOVIMENTO"), n}});
     return r;
 }
 
