@@ -231,6 +231,7 @@ int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
     std::printf("%-7s %10s %9s %9s %9s %9s %9s %9s\n", "arquivo", "movimentos", "import s", "linhas/s", "cpu s",
                 "linhas/s", "pág lidas", "gravadas");
     double primeira = 0, ultima = 0, primeiraCpu = 0, ultimaCpu = 0;
+    QList<double> segundos;
     for (int a = 0; a < arquivos; ++a) {
         GeradorRetorno::Opcoes o;
         o.detalhes = n;
@@ -247,6 +248,7 @@ int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
             std::fprintf(stderr, "importação inesperada\n");
             return 1;
         }
+        segundos << s;
         ultima = n / s;
         ultimaCpu = n / cpu;
         if (a == 0) {
@@ -259,6 +261,11 @@ int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
     }
     std::printf("último/primeiro (linhas/s): %.2f; por segundo de processador: %.2f\n", ultima / primeira,
                 ultimaCpu / primeiraCpu);
+    // One file's time moves with whatever else the machine runs; three against three less.
+    if (arquivos >= 6) {
+        const auto media = [&](qsizetype de) { return (segundos[de] + segundos[de + 1] + segundos[de + 2]) / 3; };
+        std::printf("três últimos/três primeiros (linhas/s): %.2f\n", media(0) / media(arquivos - 3));
+    }
     dm.reset();
     QFile::remove(pasta + QStringLiteral("/grande.fdb"));
     return 0;
