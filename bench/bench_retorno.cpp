@@ -1,4 +1,5 @@
 // bench_retorno [DETALHES...] [--registradas K] [--pasta DIR] [--repeticoes R]
+// bench_retorno --base-grande [ARQUIVOS] [DETALHES] [--registradas K] [--pasta DIR]
 //
 // Imports generated return files (by default 100,000 and 400,000 detail lines, about 2%
 // of them paid by companies never registered) into a fresh embedded database through
@@ -12,11 +13,17 @@
 // "import s" covers reading the file, parsing and writing.
 // With R repetitions each figure is the best of R, which keeps the disk traffic of
 // other programs out of the comparison; --pasta /dev/shm leaves the disk out entirely.
+//
+// --base-grande: ARQUIVOS files (20) of DETALHES lines (100,000) imported one after
+// another into one fresh database, as an installation fills up over the years: each
+// file's time and rate with the movements already stored, and the last file's rate
+// against the first's (the aim: at least 0.9, the import not slowing as the table grows).
 #include "gerador_retorno.h"
 
 #include "BancoBench.h"
 #include "data/core/UDM.h"
 #include "collections/core/ImportadorRetorno.h"
+#include "db/CachePaginas.h"
 #include "db/Fb.h"
 #include "db/Query.h"
 #include "data/core/Schema.h"
@@ -30,6 +37,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <ibase.h>
 #include <memory>
 #include <sys/resource.h>
@@ -37,6 +45,35 @@
 using namespace Firebird;
 
 namespace {
+
+// Processor seconds of the whole process (the embedded engine runs in it): other programs
+// on the machine stretch the wall time of a run, much less this.
+double segundosDeProcessador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A timed part: wall seconds and processor seconds.
+struct Tempo
+{
+    double parede = 1e9;
+    double cpu = 1e9;
+    void melhor(const Tempo &t)
+    {
+        parede = qMin(parede, t.parede);
+        cpu = qMin(cpu, t.cpu);
+    }
+};
+
+struct Cronometro
+{
+    QElapsedTimer t;
+    double cpu0 = segundosDeProcessador();
+    Cronometro() { t.start(); }
+    Tempo agora() const { return {t.elapsed() / 1000.0, segundosDeProcessador() - cpu0}; }
+};
 
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
 {
@@ -85,26 +122,24 @@ Preparado preparar(const QString &caminhoBanco, const LinhasArquivo &linhas, int
 }
 
 // The import's own insert through our layer.
-double lacoCamada(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+Tempo lacoCamada(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
 {
     Preparado p = preparar(caminhoBanco, linhas, registradas);
-    QElapsedTimer t;
-    t.start();
+    const Cronometro t;
     Query q(p.dm->Trans);
     ImportadorRetorno::prepararMovimento(q, 1);
     int seq = 1;
     for (const DetalheRetorno &d : p.conteudo.detalhes)
         ImportadorRetorno::inserirMovimento(q, seq++, p.codigos.value(d.cnpj), d);
     p.dm->Trans.commit();
-    return t.elapsed() / 1000.0;
+    return t.agora();
 }
 
 // The same insert straight through the client.
-double lacoBruto(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
+Tempo lacoBruto(const QString &caminhoBanco, const LinhasArquivo &linhas, int registradas)
 {
     Preparado p = preparar(caminhoBanco, linhas, registradas);
-    QElapsedTimer t;
-    t.start();
+    const Cronometro t;
     ThrowStatusWrapper *st = Fb::st();
     IAttachment *att = p.dm->BD.attachment();
     ITransaction *tra = p.dm->Trans.handle();
@@ -167,7 +202,73 @@ double lacoBruto(const QString &caminhoBanco, const LinhasArquivo &linhas, int r
     in->release();
     stmt->free(st);
     p.dm->Trans.commit();
-    return t.elapsed() / 1000.0;
+    return t.agora();
+}
+
+// Pages this connection has read from and written to the file so far.
+std::pair<qint64, qint64> paginasLidasEGravadas(Transaction &tr)
+{
+    Query q(tr);
+    q.add(QStringLiteral("SELECT io.mon$page_reads AS lidas, io.mon$page_writes AS gravadas"));
+    q.add(QStringLiteral("FROM mon$attachments a JOIN mon$io_stats io ON io.mon$stat_id = a.mon$stat_id"));
+    q.add(QStringLiteral("WHERE a.mon$attachment_id = CURRENT_CONNECTION"));
+    q.open();
+    const std::pair<qint64, qint64> r{q.asInteger(QStringLiteral("lidas")), q.asInteger(QStringLiteral("gravadas"))};
+    q.close();
+    tr.commit();   // the monitoring tables are a snapshot per transaction
+    return r;
+}
+
+// Files imported one after another into one database; each line the rate of one file.
+int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
+{
+    auto dm = bancoNovo(pasta + QStringLiteral("/grande.fdb"), registradas);
+    // Opened again, as the program opens a database it did not just create: the
+    // connection that created the file keeps the engine's default cache.
+    dm->BD.close();
+    dm->BD.open();
+    std::printf("cache: %d páginas\n", CachePaginas::emUso(dm->BD));
+    std::printf("%-7s %10s %9s %9s %9s %9s %9s %9s\n", "arquivo", "movimentos", "import s", "linhas/s", "cpu s",
+                "linhas/s", "pág lidas", "gravadas");
+    double primeira = 0, ultima = 0, primeiraCpu = 0, ultimaCpu = 0;
+    QList<double> segundos;
+    for (int a = 0; a < arquivos; ++a) {
+        GeradorRetorno::Opcoes o;
+        o.detalhes = n;
+        o.registradas = registradas;
+        o.semente = quint32(a + 1);
+        o.nroRemessa = a + 1;
+        const LinhasArquivo linhas(GeradorRetorno::gerar(o));
+        const auto antes = paginasLidasEGravadas(dm->Trans);
+        const Cronometro t;
+        const ResultadoRetorno r = ImportadorRetorno::importar(linhas, QDate(2024, 3, 28), dm->Trans);
+        const auto [s, cpu] = t.agora();
+        const auto depois = paginasLidasEGravadas(dm->Trans);
+        if (r.duplicado || r.registros != n) {
+            std::fprintf(stderr, "importação inesperada\n");
+            return 1;
+        }
+        segundos << s;
+        ultima = n / s;
+        ultimaCpu = n / cpu;
+        if (a == 0) {
+            primeira = ultima;
+            primeiraCpu = ultimaCpu;
+        }
+        std::printf("%-7d %10lld %9.2f %9.0f %9.2f %9.0f %9lld %9lld\n", a + 1, (long long)a * n, s, ultima, cpu,
+                    ultimaCpu, depois.first - antes.first, depois.second - antes.second);
+        std::fflush(stdout);
+    }
+    std::printf("último/primeiro (linhas/s): %.2f; por segundo de processador: %.2f\n", ultima / primeira,
+                ultimaCpu / primeiraCpu);
+    // One file's time moves with whatever else the machine runs; three against three less.
+    if (arquivos >= 6) {
+        const auto media = [&](qsizetype de) { return (segundos[de] + segundos[de + 1] + segundos[de + 2]) / 3; };
+        std::printf("três últimos/três primeiros (linhas/s): %.2f\n", media(0) / media(arquivos - 3));
+    }
+    dm.reset();
+    QFile::remove(pasta + QStringLiteral("/grande.fdb"));
+    return 0;
 }
 
 }
@@ -179,9 +280,12 @@ int main(int argc, char **argv)
     int registradas = 10000;
     int repeticoes = 1;
     QString pasta;
+    bool grande = false;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == QLatin1String("--registradas") && i + 1 < a.size())
+        if (a[i] == QLatin1String("--base-grande"))
+            grande = true;
+        else if (a[i] == QLatin1String("--registradas") && i + 1 < a.size())
             registradas = a[++i].toInt();
         else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
             repeticoes = qMax(1, a[++i].toInt());
@@ -190,14 +294,17 @@ int main(int argc, char **argv)
         else
             tamanhos << a[i].toInt();
     }
-    if (tamanhos.isEmpty())
-        tamanhos = {100000, 400000};
     QTemporaryDir temp;
     if (pasta.isEmpty())
         pasta = temp.path();
+    if (grande)
+        return baseGrande(pasta, tamanhos.value(0, 20), tamanhos.value(1, 100000), registradas);
+    if (tamanhos.isEmpty())
+        tamanhos = {100000, 400000};
 
-    std::printf("%-9s %7s %8s %9s %9s %9s %9s %9s %7s %7s %8s %9s\n", "detalhes", "MB", "carga s",
-                "import s", "linhas/s", "camada s", "bruto s", "linhas/s", "imp/br", "cam/br", "pico MB",
+    std::printf("%-9s %7s %8s %9s %9s %9s %9s %9s %7s %7s %7s %7s %8s %9s\n", "detalhes", "MB", "carga s",
+                "import s", "linhas/s", "camada s", "bruto s", "linhas/s", "imp/br", "cam/br", "cpu i/b", "cpu c/b",
+                "pico MB",
                 "limite MB");
     double anterior = 0;
     int tamanhoAnterior = 0;
@@ -216,16 +323,16 @@ int main(int argc, char **argv)
         }
         const double mb = double(QFileInfo(arquivo).size()) / (1024.0 * 1024.0);
 
-        double carga = 1e9, importacao = 1e9, camada = 1e9, bruto = 1e9, pico = 0;
+        double carga = 1e9, pico = 0;
+        Tempo importacao, camada, bruto;
         for (int rep = 0; rep < repeticoes; ++rep) {
             {
                 auto dm = bancoNovo(pasta + QStringLiteral("/imp%1.fdb").arg(n), registradas);
-                QElapsedTimer t;
-                t.start();
+                const Cronometro t;
                 const LinhasArquivo linhas = LinhasArquivo::carregar(arquivo);
-                carga = qMin(carga, t.elapsed() / 1000.0);
+                carga = qMin(carga, t.agora().parede);
                 const ResultadoRetorno r = ImportadorRetorno::importar(linhas, QDate(2024, 3, 28), dm->Trans);
-                importacao = qMin(importacao, t.elapsed() / 1000.0);
+                importacao.melhor(t.agora());
                 if (r.duplicado || r.registros != n) {
                     std::fprintf(stderr, "importação inesperada\n");
                     return 1;
@@ -238,22 +345,24 @@ int main(int argc, char **argv)
             QFile::remove(pasta + QStringLiteral("/imp%1.fdb").arg(n));
             const LinhasArquivo linhas = LinhasArquivo::carregar(arquivo);
             const QString banco = pasta + QStringLiteral("/laco%1.fdb").arg(n);
-            camada = qMin(camada, lacoCamada(banco, linhas, registradas));
+            camada.melhor(lacoCamada(banco, linhas, registradas));
             QFile::remove(banco);
-            bruto = qMin(bruto, lacoBruto(banco, linhas, registradas));
+            bruto.melhor(lacoBruto(banco, linhas, registradas));
             QFile::remove(banco);
         }
 
         // imp/br: the whole import (file read and parsed too) against the bare inserts;
-        // cam/br: the same inserts through the layer against the bare client.
-        std::printf("%-9d %7.1f %8.2f %9.2f %9.0f %9.2f %9.2f %9.0f %7.2f %7.2f %8.0f %9.0f\n", n, mb, carga,
-                    importacao, n / importacao, camada, bruto, n / bruto, bruto / importacao, bruto / camada,
-                    pico, 4 * mb + 100);
+        // cam/br: the same inserts through the layer against the bare client; the cpu
+        // columns the same ratios in processor time, which other programs disturb less.
+        std::printf("%-9d %7.1f %8.2f %9.2f %9.0f %9.2f %9.2f %9.0f %7.2f %7.2f %7.2f %7.2f %8.0f %9.0f\n", n, mb,
+                    carga, importacao.parede, n / importacao.parede, camada.parede, bruto.parede, n / bruto.parede,
+                    bruto.parede / importacao.parede, bruto.parede / camada.parede, bruto.cpu / importacao.cpu,
+                    bruto.cpu / camada.cpu, pico, 4 * mb + 100);
         if (tamanhoAnterior > 0)
             std::printf("  %d/%d linhas: tempo %.2fx (linear: %.2fx)\n", n, tamanhoAnterior,
-                        importacao / anterior, double(n) / tamanhoAnterior);
+                        importacao.parede / anterior, double(n) / tamanhoAnterior);
         std::fflush(stdout);
-        anterior = importacao;
+        anterior = importacao.parede;
         tamanhoAnterior = n;
         QFile::remove(arquivo);
     }

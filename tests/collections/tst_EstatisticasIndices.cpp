@@ -44,6 +44,8 @@ class tst_EstatisticasIndices : public QObject
 private slots:
     void importacaoMedeAsTabelasQueGravou();
     void aberturaMedeIndicesNuncaMedidos();
+    void medeTabelaQueCresceuUmQuarto_data();
+    void medeTabelaQueCresceuUmQuarto();
 };
 
 void tst_EstatisticasIndices::importacaoMedeAsTabelasQueGravou()
@@ -102,6 +104,41 @@ void tst_EstatisticasIndices::aberturaMedeIndicesNuncaMedidos()
     const QString depois = planoDosRecolhimentos(db);
     QVERIFY2(depois.contains(QLatin1String("IDX_SC_CNPJ")), qPrintable(depois));
     QCOMPARE(EstatisticasIndices::medirNuncaMedidas(db.dm().BD), 0);
+}
+
+void tst_EstatisticasIndices::medeTabelaQueCresceuUmQuarto_data()
+{
+    QTest::addColumn<bool>("medidaAntes");
+    QTest::addColumn<int>("novas");
+    QTest::addColumn<bool>("mede");
+    QTest::newRow("nunca medida") << false << 1 << true;
+    QTest::newRow("cresceu menos de um quarto") << true << 9 << false;
+    QTest::newRow("cresceu um quarto") << true << 10 << true;
+}
+
+void tst_EstatisticasIndices::medeTabelaQueCresceuUmQuarto()
+{
+    QFETCH(bool, medidaAntes);
+    QFETCH(int, novas);
+    QFETCH(bool, mede);
+    TestDb db;
+    const auto remessas = [&](int de, int ate) {
+        for (int r = de; r <= ate; ++r)
+            db.exec(QStringLiteral("insert into simples_remessa (sr_sequencia) values (%1)").arg(r));
+        db.trans().commit();
+    };
+    const auto linhasMedidas = [&] {
+        return db.scalar("select cast(1 / nullif(rdb$statistics, 0) as integer) from rdb$indices "
+                         "where rdb$index_name = 'PK_SIMPLES_REMESSA'");
+    };
+    remessas(1, 40);
+    if (medidaAntes)
+        EstatisticasIndices::recalcular(db.dm().BD, {QStringLiteral("simples_remessa")});
+    remessas(41, 40 + novas);
+    const int medidos = EstatisticasIndices::recalcularSeCresceram(
+        db.dm().BD, {{QStringLiteral("simples_remessa"), novas}, {QStringLiteral("simples_movimento"), 0}});
+    QCOMPARE(medidos > 0, mede);
+    QCOMPARE(linhasMedidas(), mede ? 40 + novas : 40);
 }
 
 TESTE_GUILESS_MAIN(tst_EstatisticasIndices)

@@ -76,6 +76,8 @@ private slots:
     void outrosValoresSaoOutraRemessa();
     void chavesMaximoMaisUm_data();
     void chavesMaximoMaisUm();
+    void cadaLinhaGuardaSuaChave_data();
+    void cadaLinhaGuardaSuaChave();
     void falhaNaoDeixaNada_data();
     void falhaNaoDeixaNada();
     void linhaCurtaGravaGuiaCurta();
@@ -270,6 +272,62 @@ void tst_ImportadorRetorno::chavesMaximoMaisUm()
     // Each new company asks for the key again and so sees the one created before it.
     QCOMPARE(db.scalar("select sc_codsimples from simples_cadastro where sc_cnpj = '11222333000181'"), empresa);
     QCOMPARE(db.scalar("select sc_codsimples from simples_cadastro where sc_cnpj = '55444333000122'"), empresa + 1);
+}
+
+// Companies registered in the reverse of the file's order, months out of order: each key
+// still holds its own line, and a bad line stops the import after the lines before it.
+void tst_ImportadorRetorno::cadaLinhaGuardaSuaChave_data()
+{
+    QTest::addColumn<bool>("linhaRuim");
+    QTest::newRow("todas validas") << false;
+    QTest::newRow("linha 6 invalida") << true;
+}
+
+void tst_ImportadorRetorno::cadaLinhaGuardaSuaChave()
+{
+    QFETCH(bool, linhaRuim);
+    TestDb db;
+    for (const auto &[cod, cnpj] : {std::pair{30, "11222333000181"}, std::pair{20, "22333444000190"}})
+        db.exec(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (%1, '%2')").arg(cod).arg(cnpj));
+    QList<QByteArray> linhas;
+    const QList<std::pair<QByteArray, QByteArray>> cnpjEMes{{"99888777000166", "05"}, {"22333444000190", "07"},
+                                                            {"11222333000181", "03"}, {"22333444000190", "01"},
+                                                            {"99888777000166", "02"}, {"11222333000181", "04"}};
+    for (const auto &[cnpj, mes] : cnpjEMes) {
+        Detalhe d;
+        d.cnpj = cnpj;
+        d.mes = mes;
+        d.nroGuia = "GUIA" + QByteArray::number(linhas.size() + 2);
+        if (linhaRuim && linhas.size() == 4)
+            d.vencto = "20240230";
+        linhas << detalhe(d);
+    }
+    QList<int> progresso;
+    const auto importacao = [&] {
+        return ImportadorRetorno::importar(LinhasArquivo(arquivo(linhas, 600)), contabil, db.trans(),
+                                           [&](int i, int) { progresso << i; });
+    };
+    if (linhaRuim) {
+        QVERIFY_THROWS_EXCEPTION(ConversionError, importacao());
+        QCOMPARE(progresso, (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(db.scalar("select count(*) from simples_movimento"), 0);
+        return;
+    }
+    importacao();
+    QCOMPARE(progresso, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    Query q(db.trans());
+    q.setSql("select sm_sequencia, sm_codsimples, sm_mes, sm_nroguia from simples_movimento order by sm_sequencia");
+    const RowSet m = q.fetchAll();
+    QCOMPARE(m.rowCount(), 6);
+    const int nova = int(db.scalar("select sc_codsimples from simples_cadastro where sc_cnpj = '99888777000166'"));
+    QCOMPARE(nova, 31);
+    const QList<int> codigos{31, 20, 30, 20, 31, 30};
+    for (int i = 0; i < m.rowCount(); ++i) {
+        QCOMPARE(m.value(i, "sm_sequencia").asInteger(), i + 1);
+        QCOMPARE(m.value(i, "sm_codsimples").asInteger(), codigos[i]);
+        QCOMPARE(m.value(i, "sm_mes").asInteger(), cnpjEMes[i].second.toInt());
+        QCOMPARE(m.value(i, "sm_nroguia").asString().trimmed(), QStringLiteral("GUIA%1").arg(i + 2));
+    }
 }
 
 void tst_ImportadorRetorno::falhaNaoDeixaNada_data()

@@ -6,6 +6,7 @@
 #include "data/core/ParametrosMunicipio.h"
 #include "data/core/UnidadeDeTrabalho.h"
 #include "db/FbError.h"
+#include "db/Query.h"
 
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void parametrosIdaEVolta();
     void empresasPorCnpj();
     void cadastroPorCnpjCriaUmaVez();
+    void cadastroPorCnpjAntecipaComoUmaAUma();
     void remessas();
 };
 
@@ -191,6 +193,58 @@ void tst_AcessoDados::cadastroPorCnpjCriaUmaVez()
     QCOMPARE(db.scalar("select sc_codempresa from simples_cadastro where sc_codsimples = 6"), 70);
     QCOMPARE(db.scalar("select count(*) from simples_cadastro where sc_codsimples = 7 and sc_codempresa is null "
                        "and sc_razaosocial is null"), 1);
+}
+
+// Looking a whole file's CNPJs up at once must leave the same register and give the same
+// codes as the search line by line: duplicates in the register, the tax system's business
+// found once or twice, repeated and blank-padded CNPJs, more than one statement's worth.
+void tst_AcessoDados::cadastroPorCnpjAntecipaComoUmaAUma()
+{
+    TestDb db;
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (9, '22333444000190')");
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (3, '22333444000190')");
+    db.exec("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (5, '11222333000181')");
+    db.exec("insert into empresas (mo_codigo, mo_cnpj) values (70, '44555666000172')");
+    db.exec("insert into empresas (mo_codigo, mo_cnpj) values (71, '55666777000183')");
+    db.exec("insert into empresas (mo_codigo, mo_cnpj) values (72, '55666777000183')");
+    QList<QString> cnpjs{"44555666000172", "11222333000181", "77888999000110", "44555666000172",
+                         "55666777000183", "22333444000190", "123", "123   ", "77888999000110"};
+    for (int i = 0; i < 450; ++i) {
+        const QString cnpj = QStringLiteral("9%1").arg(i, 13, 10, QChar(u'0'));
+        if (i % 2 == 0)
+            db.exec(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (%1, '%2')")
+                        .arg(1000 + i).arg(cnpj));
+        cnpjs.insert(i % cnpjs.size(), cnpj);
+    }
+    db.trans().commit();
+
+    const auto registro = [&] {
+        QStringList linhas;
+        Query q(db.trans());
+        q.setSql("select sc_codsimples, coalesce(sc_codempresa, 0) as emp, '[' || sc_cnpj || ']' as cnpj "
+                 "from simples_cadastro order by sc_codsimples");
+        for (q.open(); !q.eof(); q.next())
+            linhas << QStringLiteral("%1 %2 %3").arg(q.asInteger("sc_codsimples")).arg(q.asInteger("emp"))
+                          .arg(q.asString("cnpj"));
+        return linhas;
+    };
+    const auto codigos = [&](bool antecipando) {
+        CadastroPorCnpj cadastro(db.trans());
+        QList<int> r{cadastro.codigo(cnpjs[2])};
+        if (antecipando)
+            cadastro.antecipar(cnpjs);
+        for (const QString &c : cnpjs)
+            r << cadastro.codigo(c);
+        r << cadastro.novas();
+        return r;
+    };
+
+    const QList<int> umaAUma = codigos(false);
+    const QStringList registroUmaAUma = registro();
+    db.trans().rollback();
+    QCOMPARE(codigos(true), umaAUma);
+    QCOMPARE(registro(), registroUmaAUma);
+    QCOMPARE(umaAUma.last(), 229);
 }
 
 void tst_AcessoDados::remessas()

@@ -83,6 +83,7 @@ private slots:
     void parcelamento_data();
     void parcelamento();
     void arquivoConfereComModelo();
+    void linhasNaOrdemDasChaves();
     void codFebrabanVazioDeixaSoOCabecalho();
     void arquivoQueNaoPodeSerCriado();
     void cliRecusaEntradas_data();
@@ -288,6 +289,25 @@ void tst_ExportadorFebraban::arquivoConfereComModelo()
     QCOMPARE(gerado.split('\n'), esperado.split('\n'));   // a differing record shows itself
     QCOMPARE(gerado, esperado);
     QVERIFY(!gerado.endsWith('\n'));
+}
+
+// The import stores a file's rows by company, not in the file's order: the export lists
+// them by key, which is the order of the lines in the file.
+void tst_ExportadorFebraban::linhasNaOrdemDasChaves()
+{
+    TestDb db;
+    db.exec(QStringLiteral("insert into controle (ct_codigo, ct_sigla, ct_cod_febraban) values (1, 'SIGL', '1234')"));
+    cadastraBase(db);
+    insereMovimento(db, 3, 1, 1, "'2009-03-02', '2009-02-20', 1, 2009, 333.33, 0, 0, 333.33");
+    insereMovimento(db, 1, 2, 1, "'2009-03-02', '2009-02-20', 1, 2009, 111.11, 0, 0, 111.11");
+    insereMovimento(db, 2, 1, 3, "'2009-03-02', '2009-02-20', 1, 2009, 222.22, 0, 0, 222.22");
+
+    const Saida s = cli({"exportar-febraban", "--db", db.path(), "--data", "05/03/2009",
+                         "--banco", "1", "--saida", db.folder()});
+    QCOMPARE(s.codigo, 0);
+    const QByteArray gerado = conteudo(db.folder() + QStringLiteral("/05032009.txt"));
+    const qsizetype um = gerado.indexOf("11111"), dois = gerado.indexOf("22222"), tres = gerado.indexOf("33333");
+    QVERIFY2(um > 0 && um < dois && dois < tres, gerado.constData());
 }
 
 void tst_ExportadorFebraban::codFebrabanVazioDeixaSoOCabecalho()

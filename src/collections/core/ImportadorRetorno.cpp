@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,32 +91,70 @@ int inserirRemessa(Transaction &tr, const ConteudoRetorno &c, int n, const Somas
     return remessa;
 }
 
-// The remittance's rows, movement by movement. Returns the number of new companies.
+// The line that stops the import, as k (line k + 2): the first with a conversion error or
+// past the end of the file; n when every line converted.
+int primeiraLinhaRuim(const ConteudoRetorno &c, int n)
+{
+    int ate = int(qMin<qsizetype>(n, c.detalhes.size()));
+    if (!c.erros.isEmpty())
+        ate = qMax(0, qMin(ate, c.erros.first().linha - 2));
+    return ate;
+}
+
+// The remittance's rows. Returns the number of new companies.
+//
+// Each line keeps its key (the first free one plus its place in the file), but the rows
+// go in ordered by company and period: two indexes of the movements are by company, and
+// in file order every row lands on a page of them far from the last one. On two million
+// movements those pages no longer stay close at hand and each file took longer than the
+// one before; in company order the rows walk the indexes from one end to the other.
+// A line that fails stops the import after the rows before it, as in file order.
 int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int remessa,
                      const ImportadorRetorno::Progresso &progresso)
 {
-    int sequencia = int(proximaChave(tr, QStringLiteral("simples_movimento"), QStringLiteral("sm_sequencia")));
+    const int primeira = int(proximaChave(tr, QStringLiteral("simples_movimento"), QStringLiteral("sm_sequencia")));
 
     CadastroPorCnpj empresas(tr);
     GravadorMovimentos movimentos(tr, remessa, GravadorMovimentos::viaServidor(tr));
 
     if (progresso)
         progresso(0, n);
-    qsizetype proximoErro = 0;
-    for (int k = 0; k < n; ++k) {
-        const int linha = k + 2;
-        if (proximoErro < c.erros.size() && c.erros[proximoErro].linha == linha)
-            throw ConversionError(c.erros[proximoErro].mensagem);
-        if (k >= c.detalhes.size())
-            throw ConversionError(QStringLiteral("'' não é um valor inteiro válido.\rLinha %1, campo valor principal.")
-                                      .arg(linha));
+    const int ate = primeiraLinhaRuim(c, n);
+    {
+        QList<QString> cnpjs;
+        cnpjs.reserve(ate);
+        for (int k = 0; k < ate; ++k)
+            cnpjs << c.detalhes[k].cnpj;
+        empresas.antecipar(cnpjs);
+    }
+    struct Linha
+    {
+        int codSimples, ano, mes, k;
+        auto operator<=>(const Linha &) const = default;
+    };
+    std::vector<Linha> ordem;
+    ordem.reserve(size_t(ate));
+    for (int k = 0; k < ate; ++k) {
         const DetalheRetorno &d = c.detalhes[k];
-        movimentos.inserir(sequencia, empresas.codigo(d.cnpj), d);
-        if (k + 1 == (n + 1) / 2)
+        ordem.push_back({empresas.codigo(d.cnpj), d.ano, d.mes, k});
+    }
+    std::sort(ordem.begin(), ordem.end());
+
+    int feitas = 0;
+    for (const Linha &l : ordem) {
+        movimentos.inserir(primeira + l.k, l.codSimples, c.detalhes[l.k]);
+        ++feitas;
+        if (feitas == (n + 1) / 2)
             PontosDeTeste::passar("retorno-gravando");
         if (progresso)
-            progresso(k + 1, n);
-        ++sequencia;
+            progresso(feitas, n);
+    }
+    if (ate < n) {
+        const int linha = ate + 2;
+        if (!c.erros.isEmpty() && c.erros.first().linha == linha)
+            throw ConversionError(c.erros.first().mensagem);
+        throw ConversionError(QStringLiteral("'' não é um valor inteiro válido.\rLinha %1, campo valor principal.")
+                                  .arg(linha));
     }
     movimentos.concluir();
     return empresas.novas();
@@ -150,8 +190,9 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
     PontosDeTeste::passar("retorno-commit");
     escrita.concluir();
-    EstatisticasIndices::recalcular(tr.database(), {QStringLiteral("SIMPLES_CADASTRO"), QStringLiteral("SIMPLES_REMESSA"),
-                                                    QStringLiteral("SIMPLES_MOVIMENTO")});
+    EstatisticasIndices::recalcularSeCresceram(tr.database(), {{QStringLiteral("SIMPLES_CADASTRO"), r.empresasNovas},
+                                                               {QStringLiteral("SIMPLES_REMESSA"), 1},
+                                                               {QStringLiteral("SIMPLES_MOVIMENTO"), n}});
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "data/core/Empresas.h"
 
+#include <QSet>
+
 namespace {
 
 void prepararTributos(Query &q)
@@ -19,6 +21,59 @@ int lerEmpresa(Query &q, const QString &cnpj)
     }
     q.close();
     return codigo;
+}
+
+// How many look-ups one statement answers: through a server each statement is a round
+// trip; a few hundred keep the statement small and quick to prepare.
+constexpr int BuscasPorComando = 200;
+
+// Many look-ups of one value each as one statement: branch i of the UNION ALL is the
+// look-up of value i, tagged with i, and gives the rows that look-up alone would, in the
+// same order. A last partial group repeats its last value; extra tags are ignored.
+class BuscasUnidas
+{
+public:
+    // consulta: the select list and condition after "SELECT <tag> AS k,", with :v for the value.
+    BuscasUnidas(Transaction &tr, const QString &consulta, qsizetype quantas)
+        : m_q(tr), m_n(int(qMin<qsizetype>(BuscasPorComando, quantas)))
+    {
+        for (int i = 0; i < m_n; ++i) {
+            QString ramo = consulta;
+            ramo.replace(QStringLiteral(":v"), QStringLiteral(":v%1").arg(i));
+            m_q.add((i ? QStringLiteral("UNION ALL SELECT ") : QStringLiteral("SELECT ")) + QString::number(i)
+                    + QStringLiteral(" AS k, ") + ramo);
+        }
+        m_q.prepare();
+    }
+
+    // linha(i, q) for every row, i the position of its value in valores.
+    template <typename F>
+    void buscar(const QList<QString> &valores, F &&linha)
+    {
+        for (qsizetype inicio = 0; inicio < valores.size(); inicio += m_n) {
+            for (int i = 0; i < m_n; ++i)
+                m_q.setText(QStringLiteral("v%1").arg(i), valores[qMin(inicio + i, valores.size() - 1)]);
+            for (m_q.open(); !m_q.eof(); m_q.next()) {
+                const qsizetype i = inicio + m_q.asInteger(QStringLiteral("k"));
+                if (i < valores.size())
+                    linha(i, m_q);
+            }
+            m_q.close();
+        }
+    }
+
+private:
+    Query m_q;
+    int m_n;
+};
+
+// The text as a comparison in the database sees it: trailing blanks do not count.
+QString semBrancosFinais(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.left(n);
 }
 
 }
@@ -81,18 +136,70 @@ int CadastroPorCnpj::codigo(const QString &cnpj)
         return *it;
     m_busca.setText(QStringLiteral("p_cnpj"), cnpj);
     m_busca.open();
-    const int cod = m_busca.eof() ? criar(cnpj) : int(m_busca.asInteger(QStringLiteral("codsimples")));
+    const int cod = m_busca.eof() ? -1 : int(m_busca.asInteger(QStringLiteral("codsimples")));
     m_busca.close();
-    m_codigos.insert(cnpj, cod);
-    return cod;
+    return m_codigos[cnpj] = cod < 0 ? criar(cnpj, lerEmpresa(m_tributos, cnpj)) : cod;
 }
 
-int CadastroPorCnpj::criar(const QString &cnpj)
+void CadastroPorCnpj::antecipar(const QList<QString> &cnpjs)
+{
+    QList<QString> buscar;
+    {
+        QSet<QString> vistos;
+        for (const QString &c : cnpjs)
+            if (!m_codigos.contains(c) && !vistos.contains(c)) {
+                vistos.insert(c);
+                buscar << c;
+            }
+    }
+    if (buscar.isEmpty())
+        return;
+
+    QList<int> codigos(buscar.size(), -1);
+    BuscasUnidas(m_busca.transaction(), QStringLiteral("sc_codsimples AS cod FROM simples_cadastro WHERE sc_cnpj=:v"),
+                 buscar.size())
+        .buscar(buscar, [&](qsizetype i, Query &q) {
+            if (codigos[i] < 0)
+                codigos[i] = int(q.asInteger(QStringLiteral("cod")));
+        });
+
+    QList<QString> novos;
+    for (qsizetype i = 0; i < buscar.size(); ++i)
+        if (codigos[i] < 0)
+            novos << buscar[i];
+    // The tax system's business: the one row with this CNPJ, else none (as lerEmpresa).
+    QList<int> empresas(novos.size(), 0);
+    QList<int> linhas(novos.size(), 0);
+    if (!novos.isEmpty())
+        BuscasUnidas(m_busca.transaction(), QStringLiteral("mo_codigo AS cod FROM empresas WHERE mo_cnpj=:v"),
+                     novos.size())
+            .buscar(novos, [&](qsizetype i, Query &q) {
+                if (linhas[i]++ == 0 && !q.isNull(QStringLiteral("cod")))
+                    empresas[i] = int(q.asInteger(QStringLiteral("cod")));
+            });
+
+    // Registered in the order given; a CNPJ equal to one registered just before (the
+    // database ignores trailing blanks) finds that one, as its own search would.
+    QHash<QString, int> criadas;
+    for (qsizetype i = 0, j = 0; i < buscar.size(); ++i) {
+        if (codigos[i] < 0) {
+            const QString chave = semBrancosFinais(buscar[i]);
+            const auto feita = criadas.constFind(chave);
+            if (feita != criadas.constEnd())
+                codigos[i] = *feita;
+            else
+                criadas.insert(chave, codigos[i] = criar(buscar[i], linhas[j] == 1 ? empresas[j] : 0));
+            ++j;
+        }
+        m_codigos.insert(buscar[i], codigos[i]);
+    }
+}
+
+int CadastroPorCnpj::criar(const QString &cnpj, int empresa)
 {
     // Asked afresh for every new company.
     const int cod = int(m_chave.proxima());
     m_insere.setInteger(QStringLiteral("p1"), cod);
-    const int empresa = lerEmpresa(m_tributos, cnpj);
     if (empresa > 0)
         m_insere.setInteger(QStringLiteral("p2"), empresa);
     else

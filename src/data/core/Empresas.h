@@ -38,11 +38,15 @@ public:
     explicit CadastroPorCnpj(Transaction &tr);
 
     int codigo(const QString &cnpj);
+    // Looks up many CNPJs at once (a statement per few hundred instead of one per CNPJ)
+    // and registers the unknown ones in the order given, exactly as codigo() would one
+    // by one; codigo() then answers them from memory.
+    void antecipar(const QList<QString> &cnpjs);
     // Companies this object registered.
     int novas() const { return m_novas; }
 
 private:
-    int criar(const QString &cnpj);
+    int criar(const QString &cnpj, int empresa);
 
     Query m_busca;
     Query m_insere;

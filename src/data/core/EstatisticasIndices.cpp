@@ -45,6 +45,33 @@ int recalcular(Database &db, const QStringList &tabelas)
     return medidos;
 }
 
+int recalcularSeCresceram(Database &db, const QList<std::pair<QString, qint64>> &tabelasELinhasNovas)
+{
+    QStringList medir;
+    try {
+        Transaction tr(db, Transaction::Tipo::Leitura);
+        Query q(tr);
+        q.add(QStringLiteral("select min(rdb$statistics) as menor from rdb$indices"));
+        q.add(QStringLiteral("where rdb$relation_name = :p_tabela and coalesce(rdb$index_inactive, 0) = 0"));
+        for (const auto &[tabela, novas] : tabelasELinhasNovas) {
+            if (novas <= 0)
+                continue;
+            q.setText(QStringLiteral("p_tabela"), tabela.toUpper());
+            q.open();
+            const double menor = q.isNull(QStringLiteral("menor")) ? 0 : q.field(QStringLiteral("menor")).asFloat();
+            q.close();
+            // Rows when last measured; an index never measured (or measured empty) reads 0.
+            const double antes = menor > 0 ? 1.0 / menor : 0;
+            if (double(novas) * 4 >= antes)
+                medir << tabela;
+        }
+        tr.commit();
+    } catch (const FbError &) {
+        return 0;   // as recalcular: the next import tries again
+    }
+    return medir.isEmpty() ? 0 : recalcular(db, medir);
+}
+
 QStringList nuncaMedidas(Database &db)
 {
     QStringList tabelas;

@@ -92,6 +92,9 @@ void ExportadorFebraban::montarMovimentos(Query &q, const QDate &dataContabil)
     q.add(QStringLiteral(" JOIN simples_remessa sr ON sr.sr_sequencia = sm.sm_seqremessa"));
     q.add(QStringLiteral(" JOIN simples_cadastro sc ON sc.sc_codsimples = sm.sm_codsimples"));
     q.add(QStringLiteral(" WHERE sr.sr_dtcontabil = :p1"));
+    // The lines in the order of the files they came from: the rows of a file are not
+    // stored in that order (the import writes them by company).
+    q.add(QStringLiteral(" ORDER BY sm.sm_sequencia"));
     q.setDate(QStringLiteral("p1"), dataContabil);
 }
 
