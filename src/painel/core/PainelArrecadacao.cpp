@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <functional>
 
 namespace PainelArrecadacao {
 
@@ -245,6 +246,12 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         const auto it = indice.constFind(periodo);
         return it == indice.constEnd() ? nullptr : &d.meses[*it];
     };
+    // Each row of a statement grouped by month ("periodo"), given to its month of the range.
+    const auto porMes = [&](Query &q, const std::function<void(Mes &)> &ler) {
+        for (q.open(); !q.eof(); q.next())
+            if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
+                ler(*m);
+    };
     const QDate de = primeiroDia(intervalo.inicial);
     const QDate ate = ultimoDia(intervalo.final);
 
@@ -274,20 +281,19 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         q.add(QStringLiteral("group by 1"));
         q.setDate(QStringLiteral("p_de"), de);
         q.setDate(QStringLiteral("p_ate"), ate);
-        for (q.open(); !q.eof(); q.next())
-            if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo"))))) {
-                m->principal = q.asCurrency(QStringLiteral("principal"));
-                m->multa = q.asCurrency(QStringLiteral("multa"));
-                m->juros = q.asCurrency(QStringLiteral("juros"));
-                seloDoMes.insert(m->periodo, QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
-                                                 .arg(q.asInteger(QStringLiteral("remessas")))
-                                                 .arg(q.asInteger(QStringLiteral("sequencias")))
-                                                 .arg(q.asInteger(QStringLiteral("registros")))
-                                                 .arg(m->principal.raw())
-                                                 .arg(m->multa.raw())
-                                                 .arg(m->juros.raw())
-                                                 .arg(exclusoes));
-            }
+        porMes(q, [&](Mes &m) {
+            m.principal = q.asCurrency(QStringLiteral("principal"));
+            m.multa = q.asCurrency(QStringLiteral("multa"));
+            m.juros = q.asCurrency(QStringLiteral("juros"));
+            seloDoMes.insert(m.periodo, QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
+                                            .arg(q.asInteger(QStringLiteral("remessas")))
+                                            .arg(q.asInteger(QStringLiteral("sequencias")))
+                                            .arg(q.asInteger(QStringLiteral("registros")))
+                                            .arg(m.principal.raw())
+                                            .arg(m.multa.raw())
+                                            .arg(m.juros.raw())
+                                            .arg(exclusoes));
+        });
     }
     QVector<ResumoGuardado::Figura> novas;
     // Companies that paid in each accounting month: counted again only for the months
@@ -315,12 +321,10 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
             q.add(QStringLiteral("group by 1"));
             q.setDate(QStringLiteral("p_de"), primeiroDia(primeiro));
             q.setDate(QStringLiteral("p_ate"), ultimoDia(ultimo));
-            for (q.open(); !q.eof(); q.next())
-                if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo"))))) {
-                    m->empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
-                    novas.append({chavePagantes(m->periodo), seloDoMes.value(m->periodo),
-                                  QString::number(m->empresasPagantes)});
-                }
+            porMes(q, [&](Mes &m) {
+                m.empresasPagantes = int(q.asInteger(QStringLiteral("empresas")));
+                novas.append({chavePagantes(m.periodo), seloDoMes.value(m.periodo), QString::number(m.empresasPagantes)});
+            });
         }
     }
     // What the declarations, the movements and the register are now: PGDAS rows are only
@@ -382,9 +386,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
                 q.setText(QStringLiteral("p_mun"), codMunicipio);
             for (Mes &m : d.meses)
                 m.declarado = {};
-            for (q.open(); !q.eof(); q.next())
-                if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
-                    m->declarado = q.asCurrency(QStringLiteral("declarado"));
+            porMes(q, [&](Mes &m) { m.declarado = q.asCurrency(QStringLiteral("declarado")); });
             if (!seloPgdas.isEmpty())
                 for (const Mes &m : d.meses)
                     novas.append({chaveDeclarado(codMunicipio, m.periodo), seloPgdas, QString::number(m.declarado.raw())});
@@ -400,9 +402,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         q.add(QStringLiteral("group by 1"));
         q.setDate(QStringLiteral("p_de"), de);
         q.setDate(QStringLiteral("p_ate"), ate);
-        for (q.open(); !q.eof(); q.next())
-            if (Mes *m = mes(int(q.asInteger(QStringLiteral("periodo")))))
-                m->novosParcelamentos = int(q.asInteger(QStringLiteral("planos")));
+        porMes(q, [&](Mes &m) { m.novosParcelamentos = int(q.asInteger(QStringLiteral("planos"))); });
     }
     for (const Mes &m : d.meses) {
         d.totais.principal += m.principal;
