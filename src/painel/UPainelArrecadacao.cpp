@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -203,6 +204,8 @@ void TfrmPainelArrecadacao::atualizar()
         // Finding them takes the cross-check's time once the data changed: the charts show
         // first.
         LblDiferencas->setText(QStringLiteral("Calculando as maiores diferenças declarado × recolhido..."));
+        // The totals' new widths laid out before the wait.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTimer::singleShot(0, this, [this] { KitJanela::executar(this, [this] { completarDiferencas(); }); });
     }
 }
