@@ -109,18 +109,20 @@ void tst_EstatisticasIndices::aberturaMedeIndicesNuncaMedidos()
 void tst_EstatisticasIndices::medeTabelaQueCresceuUmQuarto_data()
 {
     QTest::addColumn<bool>("medidaAntes");
-    QTest::addColumn<int>("novas");
-    QTest::addColumn<bool>("mede");
-    QTest::newRow("nunca medida") << false << 1 << true;
-    QTest::newRow("cresceu menos de um quarto") << true << 9 << false;
-    QTest::newRow("cresceu um quarto") << true << 10 << true;
+    QTest::addColumn<QList<int>>("lotes");   // rows added, the check made after each
+    QTest::addColumn<int>("medidas");        // rows the last measurement found
+    QTest::newRow("nunca medida") << false << QList<int>{1} << 41;
+    QTest::newRow("cresceu menos de um quarto") << true << QList<int>{9} << 40;
+    QTest::newRow("cresceu um quarto") << true << QList<int>{10} << 50;
+    // Each file small beside the table, together a quarter of it.
+    QTest::newRow("cresceu aos poucos") << true << QList<int>{4, 4, 2} << 50;
 }
 
 void tst_EstatisticasIndices::medeTabelaQueCresceuUmQuarto()
 {
     QFETCH(bool, medidaAntes);
-    QFETCH(int, novas);
-    QFETCH(bool, mede);
+    QFETCH(QList<int>, lotes);
+    QFETCH(int, medidas);
     TestDb db;
     const auto remessas = [&](int de, int ate) {
         for (int r = de; r <= ate; ++r)
@@ -134,11 +136,13 @@ void tst_EstatisticasIndices::medeTabelaQueCresceuUmQuarto()
     remessas(1, 40);
     if (medidaAntes)
         EstatisticasIndices::recalcular(db.dm().BD, {QStringLiteral("simples_remessa")});
-    remessas(41, 40 + novas);
-    const int medidos = EstatisticasIndices::recalcularSeCresceram(
-        db.dm().BD, {{QStringLiteral("simples_remessa"), novas}, {QStringLiteral("simples_movimento"), 0}});
-    QCOMPARE(medidos > 0, mede);
-    QCOMPARE(linhasMedidas(), mede ? 40 + novas : 40);
+    int linhas = 40;
+    for (int novas : lotes) {
+        remessas(linhas + 1, linhas + novas);
+        linhas += novas;
+        EstatisticasIndices::recalcularSeCresceram(db.dm().BD, {QStringLiteral("simples_remessa")});
+    }
+    QCOMPARE(linhasMedidas(), medidas);
 }
 
 TESTE_GUILESS_MAIN(tst_EstatisticasIndices)

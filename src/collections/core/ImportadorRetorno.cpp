@@ -190,9 +190,9 @@ ResultadoRetorno gravar(const ConteudoRetorno &c, const QDate &dataContabil, Tra
     r.empresasNovas = inserirMovimentos(tr, c, n, r.remessa, progresso);
     PontosDeTeste::passar("retorno-commit");
     escrita.concluir();
-    EstatisticasIndices::recalcularSeCresceram(tr.database(), {{QStringLiteral("SIMPLES_CADASTRO"), r.empresasNovas},
-                                                               {QStringLiteral("SIMPLES_REMESSA"), 1},
-                                                               {QStringLiteral("SIMPLES_MOVIMENTO"), n}});
+    EstatisticasIndices::recalcularSeCresceram(tr.database(), {QStringLiteral("SIMPLES_CADASTRO"),
+                                                               QStringLiteral("SIMPLES_REMESSA"),
+                                                               QStringLiteral("SIMPLES_MOVIMENTO")});
     return r;
 }
 

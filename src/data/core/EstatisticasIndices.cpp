@@ -4,6 +4,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QHash>
+
 namespace EstatisticasIndices {
 
 const QStringList &tabelasDoSistema()
@@ -45,7 +47,22 @@ int recalcular(Database &db, const QStringList &tabelas)
     return medidos;
 }
 
-int recalcularSeCresceram(Database &db, const QList<std::pair<QString, qint64>> &tabelasELinhasNovas)
+namespace {
+
+// The tables keyed MAX + 1 from 1, each with a descending index on its key: their largest
+// key tells how many rows they hold now (more after deletions, which only measures sooner).
+QString chaveCrescente(const QString &tabela)
+{
+    static const QHash<QString, QString> chaves{{QStringLiteral("SIMPLES_CADASTRO"), QStringLiteral("sc_codsimples")},
+                                                {QStringLiteral("SIMPLES_REMESSA"), QStringLiteral("sr_sequencia")},
+                                                {QStringLiteral("SIMPLES_MOVIMENTO"), QStringLiteral("sm_sequencia")},
+                                                {QStringLiteral("SIMPLES_PGDAS"), QStringLiteral("pgdas_codigo")}};
+    return chaves.value(tabela.toUpper());
+}
+
+}
+
+int recalcularSeCresceram(Database &db, const QStringList &tabelas)
 {
     QStringList medir;
     try {
@@ -53,16 +70,23 @@ int recalcularSeCresceram(Database &db, const QList<std::pair<QString, qint64>> 
         Query q(tr);
         q.add(QStringLiteral("select min(rdb$statistics) as menor from rdb$indices"));
         q.add(QStringLiteral("where rdb$relation_name = :p_tabela and coalesce(rdb$index_inactive, 0) = 0"));
-        for (const auto &[tabela, novas] : tabelasELinhasNovas) {
-            if (novas <= 0)
+        for (const QString &tabela : tabelas) {
+            const QString chave = chaveCrescente(tabela);
+            if (chave.isEmpty()) {
+                medir << tabela;
                 continue;
+            }
             q.setText(QStringLiteral("p_tabela"), tabela.toUpper());
             q.open();
             const double menor = q.isNull(QStringLiteral("menor")) ? 0 : q.field(QStringLiteral("menor")).asFloat();
             q.close();
-            // Rows when last measured; an index never measured (or measured empty) reads 0.
+            // Rows when last measured (1 / a unique index's selectivity); never measured, or
+            // measured empty, reads 0.
             const double antes = menor > 0 ? 1.0 / menor : 0;
-            if (double(novas) * 4 >= antes)
+            Query agora(tr);
+            agora.setSql(QStringLiteral("select max(%1) as linhas from %2").arg(chave, tabela));
+            agora.open();
+            if (double(agora.asInteger(QStringLiteral("linhas"))) * 4 >= antes * 5)
                 medir << tabela;
         }
         tr.commit();

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QStringList>
-#include <utility>
 
 class Database;
 
@@ -24,12 +22,13 @@ const QStringList &tabelasDoSistema();
 // transaction of its own on db.
 int recalcular(Database &db, const QStringList &tabelas);
 
-// recalcular for the tables that grew enough since they were last measured: by at least a
-// quarter of the rows they had then (for a unique index, 1 / its selectivity), or ever
-// since never measured. Measuring reads every index of the table, so measuring two
+// recalcular for the tables that grew enough since they were last measured: to at least
+// five fourths of the rows they had then (1 / a unique index's selectivity), counted now
+// by their largest key where they are keyed MAX + 1 (the others are always measured), or
+// ever since never measured. Measuring reads every index of the table, so measuring two
 // million movements after each file of a hundred thousand would cost a little more with
 // every file; a quarter more rows barely moves a selectivity.
-int recalcularSeCresceram(Database &db, const QList<std::pair<QString, qint64>> &tabelasELinhasNovas);
+int recalcularSeCresceram(Database &db, const QStringList &tabelas);
 
 // The application's tables that hold rows while one of their indexes was never measured.
 QStringList nuncaMedidas(Database &db);
