@@ -210,3 +210,5 @@ create table simples_resumo (
   constraint pk_simples_resumo primary key (rs_chave)
 );
 insert into simples_resumo (rs_chave, rs_selo) values ('EXCLUSOES', '0');
+-- Every user moves the counter when deleting and keeps what the panel counted.
+grant select, insert, update on simples_resumo to public;

@@ -29,6 +29,11 @@ void criar(Database &db)
         q.setSql(QStringLiteral("create table simples_resumo (rs_chave varchar(60) not null, rs_selo varchar(250),"
                                 " rs_valor varchar(32000), constraint pk_simples_resumo primary key (rs_chave))"));
         q.exec();
+        // Whoever deletes a remittance must be able to move the counter, and whoever opens
+        // the panel to keep what it counted: the figures are derived, nothing to protect.
+        Query grant(ddl);
+        grant.setSql(QStringLiteral("grant select, insert, update on simples_resumo to public"));
+        grant.exec();
         ddl.commit();
     }
     Transaction tr(db);
