@@ -3,6 +3,8 @@
 #include "data/core/UDM.h"
 #include "data/core/Schema.h"
 
+#include <firebird/Interface.h>
+
 #include <QFile>
 #include <memory>
 #include <sys/resource.h>
@@ -28,3 +30,47 @@ inline double picoMb()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;   // kilobytes on Linux
 }
+
+// A baseline's connection straight through the client, our database layer left out: the
+// file attached in WIN1252, and transactions started read-committed for writing, as the
+// program's are. Detached (statements freed before) and released when it goes.
+class ConexaoBruta
+{
+public:
+    explicit ConexaoBruta(const QString &caminho)
+        : master(Firebird::fb_get_master_interface()), st(master->getStatus()), util(master->getUtilInterface())
+    {
+        using namespace Firebird;
+        m_dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        m_dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
+        att = master->getDispatcher()->attachDatabase(&st, QFile::encodeName(caminho).constData(),
+                                                      m_dpb->getBufferLength(&st), m_dpb->getBuffer(&st));
+        m_tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait, isc_tpb_write})
+            m_tpb->insertTag(&st, tag);
+    }
+    ~ConexaoBruta()
+    {
+        try {
+            att->detach(&st);
+        } catch (...) {
+            // A benchmark's end: nothing left to do about it.
+        }
+        m_tpb->dispose();
+        m_dpb->dispose();
+        st.dispose();
+    }
+    ConexaoBruta(const ConexaoBruta &) = delete;
+    ConexaoBruta &operator=(const ConexaoBruta &) = delete;
+
+    Firebird::ITransaction *iniciar() { return att->startTransaction(&st, m_tpb->getBufferLength(&st), m_tpb->getBuffer(&st)); }
+
+    Firebird::IMaster *master;
+    Firebird::ThrowStatusWrapper st;
+    Firebird::IUtil *util;
+    Firebird::IAttachment *att = nullptr;
+
+private:
+    Firebird::IXpbBuilder *m_dpb = nullptr;
+    Firebird::IXpbBuilder *m_tpb = nullptr;
+};

@@ -126,18 +126,10 @@ constexpr int kBrutos = int(std::size(kBruto));
 void bruto(const QString &caminho, double tempos[])
 {
     using namespace Firebird;
-    IMaster *master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IUtil *util = master->getUtilInterface();
-    IProvider *prov = master->getDispatcher();
-    const QByteArray nome = QFile::encodeName(caminho);
-    IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-    IAttachment *att = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    IXpbBuilder *tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait, isc_tpb_write})
-        tpb->insertTag(&st, tag);
-    ITransaction *tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    ConexaoBruta c(caminho);
+    ThrowStatusWrapper &st = c.st;
+    IAttachment *att = c.att;
+    ITransaction *tra = c.iniciar();
     for (int i = 0; i < kBrutos; ++i) {
         QElapsedTimer t;
         t.start();
@@ -153,10 +145,6 @@ void bruto(const QString &caminho, double tempos[])
         tempos[i] = t.nsecsElapsed() / 1e9;
     }
     tra->commit(&st);
-    att->detach(&st);
-    tpb->dispose();
-    dpb->dispose();
-    st.dispose();
 }
 
 }

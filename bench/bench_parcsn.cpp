@@ -14,6 +14,7 @@
 // shortest time of each: on a machine others share, the fastest round is the one least
 // disturbed.
 #include "BancoBench.h"
+#include "gerador_parcsn.h"
 #include "data/core/UDM.h"
 #include "db/Query.h"
 #include "data/core/Schema.h"
@@ -42,22 +43,7 @@ QByteArray cnpj(int i)
 
 QByteArray gerar(int empresas)
 {
-    QByteArray r = "0|PARCSN|20240101|A|20240131\r\n";
-    r.reserve(empresas * 360);
-    for (int i = 0; i < empresas; ++i) {
-        const QByteArray c = cnpj(i);
-        const QByteArray n = QByteArray::number(100000 + i);
-        r += "1|" + c + "|" + n + "|20240105|3|20240106\r\n";
-        r += "2|" + c + "|" + n + "|20240110|12345,67|24|514,40\r\n";
-        for (int k = 1; k <= 3; ++k)
-            r += "3|" + c + "||2023" + QByteArray::number(k).rightJustified(2, '0') + "01|20240120|10010."
-                 + n + "/2023-" + QByteArray::number(k) + "|1000,00|1234,56\r\n";
-        for (int k = 1; k <= 2; ++k)
-            r += "4|" + c + "|" + QByteArray::number(k) + "|2024022" + QByteArray::number(k) + "|07"
-                 + n + QByteArray::number(k) + "\r\n";
-    }
-    r += "9|FIM\r\n";
-    return r;
+    return GeradorParcsn::arquivo(empresas, cnpj);
 }
 
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int empresas)
@@ -78,19 +64,11 @@ std::unique_ptr<TDM> bancoNovo(const QString &caminho, int empresas)
 double lacoSimples(const QString &caminho, int linhas)
 {
     using namespace Firebird;
-    IMaster *master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IUtil *util = master->getUtilInterface();
-    IProvider *prov = master->getDispatcher();
-    const QByteArray nome = QFile::encodeName(caminho);
-
-    IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-    IAttachment *att = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    IXpbBuilder *tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait, isc_tpb_write})
-        tpb->insertTag(&st, tag);
-    ITransaction *tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    ConexaoBruta c(caminho);
+    ThrowStatusWrapper &st = c.st;
+    IUtil *util = c.util;
+    IAttachment *att = c.att;
+    ITransaction *tra = c.iniciar();
     IStatement *stmt = att->prepare(
         &st, tra, 0,
         "insert into parcsn_debitos (pd_sequencia, pd_seqregistro, pd_dtapuracao, pd_dtvenc, pd_nroprocesso,"
@@ -127,10 +105,6 @@ double lacoSimples(const QString &caminho, int linhas)
     tra->commit(&st);
     meta->release();
     stmt->free(&st);
-    att->detach(&st);
-    tpb->dispose();
-    dpb->dispose();
-    st.dispose();
     return s;
 }
 

@@ -122,17 +122,10 @@ QVector<Linha> lerLinhas(TDM &dm)
 // one prepared insert, a message buffer filled by offsets.
 double lacoCru(const QString &caminho, const QVector<Linha> &linhas)
 {
-    IMaster *master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IUtil *util = master->getUtilInterface();
-    IProvider *prov = master->getDispatcher();
-    IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-    IAttachment *att = prov->attachDatabase(&st, QFile::encodeName(caminho).constData(),
-                                            dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    IXpbBuilder *tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait, isc_tpb_write})
-        tpb->insertTag(&st, tag);
+    ConexaoBruta c(caminho);
+    ThrowStatusWrapper &st = c.st;
+    IUtil *util = c.util;
+    IAttachment *att = c.att;
 
     QString sql = ImportadorPgdas::sqlInsercao();
     for (int p = 21; p >= 1; --p)
@@ -140,7 +133,7 @@ double lacoCru(const QString &caminho, const QVector<Linha> &linhas)
 
     QElapsedTimer t;
     t.start();
-    ITransaction *tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    ITransaction *tra = c.iniciar();
     IStatement *stmt = att->prepare(&st, tra, 0, sql.toLatin1().constData(), 3, 0);
     IMessageMetadata *meta = stmt->getInputMetadata(&st);
     std::vector<unsigned char> buf(meta->getMessageLength(&st));
@@ -200,9 +193,6 @@ double lacoCru(const QString &caminho, const QVector<Linha> &linhas)
     const double s = t.elapsed() / 1000.0;
     meta->release();
     stmt->free(&st);
-    att->detach(&st);
-    dpb->dispose();
-    tpb->dispose();
     return s;
 }
 

@@ -7,6 +7,7 @@
 // declaration has two revenue lines of the municipality) and PARCSN plans of 50,000
 // companies. For bench_leitura; prints the time of each step.
 #include "BancoBench.h"
+#include "gerador_parcsn.h"
 #include "gerador_retorno.h"
 #include "collections/core/ImportadorRetorno.h"
 #include "db/Query.h"
@@ -55,29 +56,9 @@ QByteArray pgdas(int arquivo, int declaracoes, int registradas, quint32 semente)
     return a;
 }
 
-QByteArray parcsnCnpj(int i)
-{
-    return GeradorRetorno::cnpjRegistrado(i);
-}
-
 QByteArray parcsn(int empresas)
 {
-    QByteArray r = "0|PARCSN|20240101|A|20240131\r\n";
-    r.reserve(qsizetype(empresas) * 360);
-    for (int i = 0; i < empresas; ++i) {
-        const QByteArray c = parcsnCnpj(i);
-        const QByteArray n = QByteArray::number(100000 + i);
-        r += "1|" + c + "|" + n + "|20240105|3|20240106\r\n";
-        r += "2|" + c + "|" + n + "|20240110|12345,67|24|514,40\r\n";
-        for (int k = 1; k <= 3; ++k)
-            r += "3|" + c + "||2023" + QByteArray::number(k).rightJustified(2, '0') + "01|20240120|10010."
-                 + n + "/2023-" + QByteArray::number(k) + "|1000,00|1234,56\r\n";
-        for (int k = 1; k <= 2; ++k)
-            r += "4|" + c + "|" + QByteArray::number(k) + "|2024022" + QByteArray::number(k) + "|07"
-                 + n + QByteArray::number(k) + "\r\n";
-    }
-    r += "9|FIM\r\n";
-    return r;
+    return GeradorParcsn::arquivo(empresas, [](int i) { return GeradorRetorno::cnpjRegistrado(i); });
 }
 
 }

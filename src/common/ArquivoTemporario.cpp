@@ -17,6 +17,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
 #endif
 
 namespace {
@@ -101,6 +103,31 @@ QString motivo(int erro)
            + u')';
 }
 
+bool paraODisco(QFile &arquivo)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(arquivo.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(arquivo.handle()) == 0;
+#else
+    return arquivo.flush();
+#endif
+}
+
+void pastaParaODisco(const QString &caminho)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(QFileInfo(caminho).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(caminho);
+#endif
+}
+
 QString gravar(const QString &destino, const QByteArray &bytes)
 {
     limparRestos(destino);
@@ -110,10 +137,7 @@ QString gravar(const QString &destino, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return motivo(errno);
     errno = 0;
-    bool ok = f.write(bytes) == bytes.size();
-#ifdef Q_OS_UNIX
-    ok = ok && ::fsync(f.handle()) == 0;
-#endif
+    const bool ok = f.write(bytes) == bytes.size() && paraODisco(f);
     const int erro = errno;
     f.close();
     if (!ok) {
@@ -126,6 +150,7 @@ QString gravar(const QString &destino, const QByteArray &bytes)
         QFile::remove(f.fileName());
         return motivo(e);
     }
+    pastaParaODisco(destino);
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 // The temporary name a file is written under beside its target before it takes the
 // target's name: ".<name>.<process id>.tmp", hidden and tied to the process writing it.
 namespace ArquivoTemporario {
@@ -19,5 +21,10 @@ QString gravar(const QString &destino, const QByteArray &bytes);
 
 // A system error number in the user's words, with the system's own text after it.
 QString motivo(int erro);
+
+// An open file's bytes on the disk; false (errno says why) when the system refused.
+bool paraODisco(QFile &arquivo);
+// The folder of caminho on the disk: a rename is there only once its folder is.
+void pastaParaODisco(const QString &caminho);
 
 }

@@ -123,10 +123,20 @@ private:
     bool m_truncada = false;
 };
 
-// An answer item this code did not ask for: the rest of the answer cannot be read.
-[[noreturn]] void respostaInesperada(unsigned char item)
+// The items either direction of a service answers alike, all of them meaning that more is
+// to come. Any other item this code did not ask for: the rest of the answer cannot be read.
+void outroItem(Resposta &r, unsigned char item)
 {
-    throw DbMisuse(QStringLiteral("Resposta inesperada do serviço do banco de dados (item %1).").arg(item));
+    switch (item) {
+    case isc_info_truncated:
+        r.truncada();
+        return;
+    case isc_info_data_not_ready:
+    case isc_info_svc_timeout:
+        return;
+    default:
+        throw DbMisuse(QStringLiteral("Resposta inesperada do serviço do banco de dados (item %1).").arg(item));
+    }
 }
 
 }
@@ -163,16 +173,9 @@ void copiar(const Alvo &banco, const Receber &receber)
                 }
                 break;
             }
-            case isc_info_truncated:
-                r.truncada();
-                continua = true;
-                break;
-            case isc_info_data_not_ready:
-            case isc_info_svc_timeout:
-                continua = true;
-                break;
             default:
-                respostaInesperada(item);
+                outroItem(r, item);
+                continua = true;
             }
         }
         if (!continua)
@@ -237,16 +240,9 @@ QHash<QString, qint64> restaurar(const Ler &ler, const Alvo &novo, const Progres
                 }
                 break;
             }
-            case isc_info_truncated:
-                r.truncada();
-                continua = true;
-                break;
-            case isc_info_data_not_ready:
-            case isc_info_svc_timeout:
-                continua = true;
-                break;
             default:
-                respostaInesperada(item);
+                outroItem(r, item);
+                continua = true;
             }
         }
         if (!continua)

@@ -261,10 +261,8 @@ public:
     void concluir()
     {
         errno = 0;
-#ifdef Q_OS_UNIX
-        if (::fsync(m_saida.handle()) != 0)
+        if (!ArquivoTemporario::paraODisco(m_saida))
             falhar(errno);
-#endif
         m_saida.close();
         errno = 0;
         if (std::rename(QFile::encodeName(m_saida.fileName()).constData(),

@@ -70,20 +70,6 @@ bool ehBancoFirebird(const QString &caminho)
     return pagina >= 1024 && pagina <= 32768 && (pagina & (pagina - 1)) == 0 && (ods & 0x8000);
 }
 
-void pastaParaODisco(const QString &caminho)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(QFileInfo(caminho).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(caminho);
-#endif
-}
-
 // The backup file under its temporary name. After the first failure to write it keeps
 // taking the engine's blocks without writing them, so the engine ends its work normally
 // and the failure is reported once.
@@ -127,11 +113,9 @@ public:
     void concluir()
     {
         errno = 0;
-#ifdef Q_OS_UNIX
-        if (m_falha.isEmpty() && ::fsync(m_arquivo.handle()) != 0)
+        if (m_falha.isEmpty() && !ArquivoTemporario::paraODisco(m_arquivo))
             m_falha = QStringLiteral("Erro ao gravar o arquivo da cópia \"%1\": %2")
                           .arg(nativo(m_destino), ArquivoTemporario::motivo(errno));
-#endif
         m_arquivo.close();
         if (!m_falha.isEmpty())
             throw CopiaSeguranca::Falha(m_falha);
@@ -141,7 +125,7 @@ public:
                      QFile::encodeName(m_destino).constData()) != 0)
             throw CopiaSeguranca::Falha(QStringLiteral("Não foi possível gravar o arquivo da cópia \"%1\": %2")
                                             .arg(nativo(m_destino), ArquivoTemporario::motivo(errno)));
-        pastaParaODisco(m_destino);
+        ArquivoTemporario::pastaParaODisco(m_destino);
     }
 
 private:
@@ -253,7 +237,7 @@ public:
                              QFileInfo::exists(m_destino.nome)
                                  ? QStringLiteral("o arquivo passou a existir durante a restauração.")
                                  : ArquivoTemporario::motivo(errno)));
-            pastaParaODisco(m_destino.nome);
+            ArquivoTemporario::pastaParaODisco(m_destino.nome);
         }
         m_concluido = true;
     }

@@ -12,12 +12,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <io.h>
-#endif
 
 namespace {
 
@@ -50,32 +44,6 @@ QString motivo(int erro)
         break;
     }
     return erro == 0 ? frase : frase + QStringLiteral(" (") + ErroSistema::emPortugues(QString::fromLocal8Bit(std::strerror(erro))) + u')';
-}
-
-bool paraODisco(QFile &f)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(f.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    return ::_commit(f.handle()) == 0;
-#else
-    return f.flush();
-#endif
-}
-
-// The rename itself is on disk only once the folder is.
-void pastaParaODisco(const QString &caminho)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(QFileInfo(caminho).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(caminho);
-#endif
 }
 
 }
@@ -151,7 +119,7 @@ void GravadorTexto::fechar()
         falha = e.message();
     }
     errno = 0;
-    if (!paraODisco(m_arquivo) && falha.isEmpty())
+    if (!ArquivoTemporario::paraODisco(m_arquivo) && falha.isEmpty())
         falha = QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
                     .arg(QDir::toNativeSeparators(m_destino), motivo(errno));
     m_arquivo.close();
@@ -166,7 +134,7 @@ void GravadorTexto::fechar()
             falha = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                         .arg(QDir::toNativeSeparators(m_destino), motivo(ec.value()));
     } else {
-        pastaParaODisco(m_destino);
+        ArquivoTemporario::pastaParaODisco(m_destino);
     }
     if (!falha.isEmpty())
         throw ErroArquivo(falha);

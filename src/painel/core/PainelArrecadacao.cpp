@@ -120,18 +120,29 @@ QString chavePagantes(int periodo)
     return Prefixo + QStringLiteral("PAGANTES %1").arg(periodo);
 }
 
+// Any municipality's code is "*".
+QString municipioNaChave(const QString &codMunicipio)
+{
+    return codMunicipio.isEmpty() ? QStringLiteral("*") : codMunicipio;
+}
+
 QString chaveDeclarado(const QString &codMunicipio, int periodo)
 {
-    return Prefixo + QStringLiteral("DECLARADO %1 %2").arg(codMunicipio.isEmpty() ? QStringLiteral("*") : codMunicipio).arg(periodo);
+    return Prefixo + QStringLiteral("DECLARADO %1 %2").arg(municipioNaChave(codMunicipio)).arg(periodo);
 }
 
 QString chaveDiferencas(const QString &codMunicipio, const Intervalo &intervalo)
 {
     return Prefixo + QStringLiteral("DIFERENCAS %1 %2 %3")
-                         .arg(codMunicipio.isEmpty() ? QStringLiteral("*") : codMunicipio)
+                         .arg(municipioNaChave(codMunicipio))
                          .arg(intervalo.inicial)
                          .arg(intervalo.final);
 }
+
+// The register's part of a seal: its rows and a hash of each company's code and CNPJ, as
+// "rows;hash"; the seal adds the largest code.
+const QString SeloCadastro = QStringLiteral(
+    "count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')), 1000000007)), 0)");
 
 // The largest differences are kept beyond the ten shown, with the line below which the
 // pairs not kept stand (the difference of the first left out; a cent when none was).
@@ -205,8 +216,8 @@ bool soPagamentosNovos(Transaction &tr, const QString &antes, const QString &ago
     if (cadastro.size() != 3)
         return false;
     Query q(tr);
-    q.add(QStringLiteral("select count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')),"));
-    q.add(QStringLiteral("  1000000007)), 0) as cadastro from simples_cadastro where sc_codsimples <= :p_max"));
+    q.add(QStringLiteral("select ") + SeloCadastro + QStringLiteral(" as cadastro from simples_cadastro"));
+    q.add(QStringLiteral("where sc_codsimples <= :p_max"));
     q.setInteger(QStringLiteral("p_max"), cadastro[2].toLongLong());
     q.open();
     return q.asString(QStringLiteral("cadastro")) == cadastro[0] + QLatin1Char(';') + cadastro[1];
@@ -338,8 +349,8 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         q.add(QStringLiteral("  (select count(*) || ';' || coalesce(sum(sr_sequencia), 0) || ';' || coalesce(sum(sr_qtregistros), 0)"));
         q.add(QStringLiteral("     || ';' || coalesce(sum(sr_vrprincipal), 0) from simples_remessa) as remessas,"));
         q.add(QStringLiteral("  (select max(sm_sequencia) from simples_movimento) as movimentos,"));
-        q.add(QStringLiteral("  (select count(*) || ';' || coalesce(sum(mod(hash(sc_codsimples || '-' || coalesce(sc_cnpj, '')),"));
-        q.add(QStringLiteral("     1000000007)), 0) || ';' || coalesce(max(sc_codsimples), 0) from simples_cadastro) as cadastro"));
+        q.add(QStringLiteral("  (select ") + SeloCadastro
+              + QStringLiteral(" || ';' || coalesce(max(sc_codsimples), 0) from simples_cadastro) as cadastro"));
         q.add(QStringLiteral("from rdb$database"));
         q.open();
         seloPgdas = QStringLiteral("%1;%2").arg(q.asInteger(QStringLiteral("pgdas"))).arg(exclusoes);

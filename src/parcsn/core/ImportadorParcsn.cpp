@@ -301,17 +301,22 @@ void desfazer(Transaction &tr)
     }
 }
 
-// The count of new plans kept on the remittance even when the import ends early, as far
-// as the database still takes it.
+// The count of new plans onto the remittance, in a commit of its own.
+void gravarNovos(Transaction &tr, const ResultadoParcsn &r)
+{
+    Query fim(tr);
+    fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
+    fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
+    fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
+    fim.exec();
+    tr.commitRetaining();
+}
+
+// The same when the import ends early, as far as the database still takes it.
 void registrarNovos(Transaction &tr, const ResultadoParcsn &r)
 {
     try {
-        Query fim(tr);
-        fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
-        fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
-        fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
-        fim.exec();
-        tr.commitRetaining();
+        gravarNovos(tr, r);
     } catch (const FbError &) {
         desfazer(tr);
     }
@@ -574,12 +579,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             progresso(numero, total);
     }
 
-    Query fim(tr);
-    fim.add(QStringLiteral("update PARCSN_REMESSA set PR_NOVOSPARC = :PR_NOVOSPARC where PR_SEQUENCIA = :OLD_PR_SEQUENCIA"));
-    fim.setInteger(QStringLiteral("PR_NOVOSPARC"), r.novosParc);
-    fim.setInteger(QStringLiteral("OLD_PR_SEQUENCIA"), r.remessa);
-    fim.exec();
-    tr.commitRetaining();
+    gravarNovos(tr, r);
     if (contador) {
         try {
             if (contador->encerrar())
