@@ -115,6 +115,12 @@ namespace {
 // The figures kept between openings (see ResumoGuardado), under keys of the panel's own.
 const QString Prefixo = QStringLiteral("PAINEL ");
 
+// A date column's month as year × 100 + month, the form the panel groups by.
+QString mesDe(const QString &coluna)
+{
+    return QStringLiteral("extract(year from %1) * 100 + extract(month from %1)").arg(coluna);
+}
+
 QString chavePagantes(int periodo)
 {
     return Prefixo + QStringLiteral("PAGANTES %1").arg(periodo);
@@ -284,7 +290,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
     QHash<int, QString> seloDoMes;
     {
         Query q(tr);
-        q.add(QStringLiteral("select extract(year from sr_dtcontabil) * 100 + extract(month from sr_dtcontabil) as periodo,"));
+        q.add(QStringLiteral("select ") + mesDe(QStringLiteral("sr_dtcontabil")) + QStringLiteral(" as periodo,"));
         q.add(QStringLiteral("  sum(sr_vrprincipal) as principal, sum(sr_vrmulta) as multa, sum(sr_vrjuros) as juros,"));
         q.add(QStringLiteral("  count(*) as remessas, sum(sr_sequencia) as sequencias, sum(sr_qtregistros) as registros"));
         q.add(QStringLiteral("from simples_remessa"));
@@ -324,7 +330,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
         }
         if (primeiro) {
             Query q(tr);
-            q.add(QStringLiteral("select extract(year from r.sr_dtcontabil) * 100 + extract(month from r.sr_dtcontabil) as periodo,"));
+            q.add(QStringLiteral("select ") + mesDe(QStringLiteral("r.sr_dtcontabil")) + QStringLiteral(" as periodo,"));
             q.add(QStringLiteral("  count(distinct m.sm_codsimples) as empresas"));
             q.add(QStringLiteral("from simples_remessa r"));
             q.add(QStringLiteral("join simples_movimento m on m.sm_seqremessa = r.sr_sequencia"));
@@ -406,7 +412,7 @@ Dados figuras(Transaction &tr, const Intervalo &intervalo, const QString &codMun
     // New instalment plans, by the month of their request.
     {
         Query q(tr);
-        q.add(QStringLiteral("select extract(year from pr_dtpedido) * 100 + extract(month from pr_dtpedido) as periodo,"));
+        q.add(QStringLiteral("select ") + mesDe(QStringLiteral("pr_dtpedido")) + QStringLiteral(" as periodo,"));
         q.add(QStringLiteral("  count(*) as planos"));
         q.add(QStringLiteral("from parcsn_registros"));
         q.add(QStringLiteral("where pr_dtpedido between :p_de and :p_ate"));
