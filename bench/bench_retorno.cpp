@@ -1,5 +1,5 @@
 // bench_retorno [DETALHES...] [--registradas K] [--pasta DIR] [--repeticoes R]
-// bench_retorno --base-grande [ARQUIVOS] [DETALHES] [--registradas K] [--pasta DIR]
+// bench_retorno --base-grande [ARQUIVOS] [DETALHES] [--registradas K] [--pasta DIR] [--sobre BASE.FDB]
 //
 // Imports generated return files (by default 100,000 and 400,000 detail lines, about 2%
 // of them paid by companies never registered) into a fresh embedded database through
@@ -18,6 +18,9 @@
 // another into one fresh database, as an installation fills up over the years: each
 // file's time and rate with the movements already stored, and the last file's rate
 // against the first's (the aim: at least 0.9, the import not slowing as the table grows).
+// --sobre starts from a copy of BASE.FDB instead of an empty database: one made by
+// `gerar_base BASE.FDB 1.0 --sem-retorno` holds the PGDAS and PARCSN tables of a large
+// municipality (give --registradas 50000, its companies).
 #include "gerador_retorno.h"
 
 #include "BancoBench.h"
@@ -75,17 +78,23 @@ struct Cronometro
     Tempo agora() const { return {t.elapsed() / 1000.0, segundosDeProcessador() - cpu0}; }
 };
 
-std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
+// The first `registradas` companies of the generator, in the register.
+void registrar(Transaction &tr, int registradas)
 {
-    auto dm = bancoVazio(caminho);
-    Query q(dm->Trans);
+    Query q(tr);
     q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
     for (int i = 0; i < registradas; ++i) {
         q.setInteger(QStringLiteral("c"), i + 1);
         q.setText(QStringLiteral("n"), QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)));
         q.exec();
     }
-    dm->Trans.commit();
+    tr.commit();
+}
+
+std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
+{
+    auto dm = bancoVazio(caminho);
+    registrar(dm->Trans, registradas);
     return dm;
 }
 
@@ -220,9 +229,23 @@ std::pair<qint64, qint64> paginasLidasEGravadas(Transaction &tr)
 }
 
 // Files imported one after another into one database; each line the rate of one file.
-int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
+int baseGrande(const QString &pasta, int arquivos, int n, int registradas, const QString &sobre)
 {
-    auto dm = bancoNovo(pasta + QStringLiteral("/grande.fdb"), registradas);
+    const QString caminho = pasta + QStringLiteral("/grande.fdb");
+    std::unique_ptr<TDM> dm;
+    if (sobre.isEmpty()) {
+        dm = bancoNovo(caminho, registradas);
+    } else {
+        QFile::remove(caminho);
+        if (!QFile::copy(sobre, caminho)) {
+            std::fprintf(stderr, "não foi possível copiar %s\n", qPrintable(sobre));
+            return 1;
+        }
+        dm = std::make_unique<TDM>();
+        dm->BD.setDatabaseName(caminho);
+        dm->BD.open();
+        registrar(dm->Trans, registradas);
+    }
     // Opened again, as the program opens a database it did not just create: the
     // connection that created the file keeps the engine's default cache.
     dm->BD.close();
@@ -267,7 +290,7 @@ int baseGrande(const QString &pasta, int arquivos, int n, int registradas)
         std::printf("três últimos/três primeiros (linhas/s): %.2f\n", media(0) / media(arquivos - 3));
     }
     dm.reset();
-    QFile::remove(pasta + QStringLiteral("/grande.fdb"));
+    QFile::remove(caminho);
     return 0;
 }
 
@@ -279,7 +302,7 @@ int main(int argc, char **argv)
     QList<int> tamanhos;
     int registradas = 10000;
     int repeticoes = 1;
-    QString pasta;
+    QString pasta, sobre;
     bool grande = false;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
@@ -291,6 +314,8 @@ int main(int argc, char **argv)
             repeticoes = qMax(1, a[++i].toInt());
         else if (a[i] == QLatin1String("--pasta") && i + 1 < a.size())
             pasta = a[++i];
+        else if (a[i] == QLatin1String("--sobre") && i + 1 < a.size())
+            sobre = a[++i];
         else
             tamanhos << a[i].toInt();
     }
@@ -298,7 +323,7 @@ int main(int argc, char **argv)
     if (pasta.isEmpty())
         pasta = temp.path();
     if (grande)
-        return baseGrande(pasta, tamanhos.value(0, 20), tamanhos.value(1, 100000), registradas);
+        return baseGrande(pasta, tamanhos.value(0, 20), tamanhos.value(1, 100000), registradas, sobre);
     if (tamanhos.isEmpty())
         tamanhos = {100000, 400000};
 

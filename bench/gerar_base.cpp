@@ -1,11 +1,12 @@
-// gerar_base ARQUIVO.FDB [FRACAO]
+// gerar_base ARQUIVO.FDB [FRACAO] [--sem-retorno]
 //
 // Builds the database of a large municipality through the program's own imports, at
 // FRACAO of its size (default 1.0): 2,000,000 return-file movements in 24 monthly
 // remittances over about 50,000 companies (one of them paying 0.2 % of the lines),
 // 500,000 PGDAS declarations in 10 files (later files rectify some periods; each
 // declaration has two revenue lines of the municipality) and PARCSN plans of 50,000
-// companies. For bench_leitura; prints the time of each step.
+// companies. For bench_leitura; prints the time of each step. --sem-retorno leaves the
+// return files out (for bench_retorno --base-grande --sobre: the movements come after).
 #include "BancoBench.h"
 #include "gerador_parcsn.h"
 #include "gerador_retorno.h"
@@ -67,18 +68,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() < 2) {
-        std::fprintf(stderr, "uso: gerar_base ARQUIVO.FDB [FRACAO]\n");
+    QStringList args = a.mid(1);
+    const bool semRetorno = args.removeAll(QStringLiteral("--sem-retorno")) > 0;
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "uso: gerar_base ARQUIVO.FDB [FRACAO] [--sem-retorno]\n");
         return 2;
     }
-    const double fracao = a.size() > 2 ? a[2].toDouble() : 1.0;
-    const int movimentos = int(2000000 * fracao);
+    const double fracao = args.size() > 1 ? args[1].toDouble() : 1.0;
+    const int movimentos = semRetorno ? 0 : int(2000000 * fracao);
     const int empresas = std::max(10, int(50000 * fracao));
     const int declaracoes = int(500000 * fracao);
     const int remessas = 24;
     const int arquivosPgdas = 10;
 
-    auto dm = bancoVazio(a[1], Database::Escrita::Assincrona);
+    auto dm = bancoVazio(args[0], Database::Escrita::Assincrona);
     {
         Query q(dm->Trans);
         q.setSql(QStringLiteral("insert into controle (ct_codigo, ct_razao, ct_cod_municipio, ct_cidade, ct_uf, ct_cod_febraban)"
@@ -96,7 +99,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    for (int r = 0; r < remessas; ++r) {
+    for (int r = 0; r < (semRetorno ? 0 : remessas); ++r) {
         GeradorRetorno::Opcoes o;
         o.detalhes = movimentos / remessas;
         o.registradas = empresas;

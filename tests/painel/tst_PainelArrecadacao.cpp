@@ -457,8 +457,8 @@ void tst_PainelArrecadacao::linhaDeComando()
     QVERIFY(linhas[6].simplified().startsWith("Total 280,00 4,00 1,70 460,00"));
     QVERIFY(out.contains("Diferença (declarado - principal recolhido): 180,00"));
     QVERIFY(QFileInfo(pdf).size() > 0);
-    for (const QString &f : {"arrecadacao.png", "empresas.png", "parcelamentos.png"})
-        QCOMPARE(QImage(db.folder() + "/" + f).size(), QSize(1000, 500));
+    for (const char *f : {"arrecadacao.png", "empresas.png", "parcelamentos.png"})
+        QCOMPARE(QImage(db.folder() + "/" + QLatin1String(f)).size(), QSize(1000, 500));
 
     QCOMPARE(cli({"--de", "05/2024", "--ate", "01/2024"}, out, err), 1);
     QCOMPARE(err, QString("O período inicial é posterior ao final.\n"));

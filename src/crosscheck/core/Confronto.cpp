@@ -39,6 +39,10 @@ const QString Recolhido = QStringLiteral(
     " join simples_cadastro sc on sc.sc_codsimples = sm.sm_codsimples"
     " where sc.sc_cnpj = %1 and sm.sm_ano = %2 and sm.sm_mes = %3) as recolhido");
 
+// Only the pairs that declared more than a cent above what they paid leave the engine
+// (about a quarter of them): each pair's payments are summed once, in the grouped rows.
+const QString Diferente = QStringLiteral(") pares where pares.declarado - coalesce(pares.recolhido, 0) > 0.01");
+
 }
 
 void montar(Query &q, const Filtro &filtro)
@@ -51,6 +55,7 @@ void montar(Query &q, const Filtro &filtro)
     if (VigenciaPgdas::determinada(q.transaction())) {
         // Each row knows whether a later file of its pair superseded it: one pass over the
         // range's rows, grouped, and the payments of each pair through their index.
+        q.add(QStringLiteral("select * from ("));
         q.add(QStringLiteral("select p.pgdas_cnpj as cnpj, max(p.pgdas_razaosocial) as razao,"));
         q.add(QStringLiteral("  p.pgdas_anoapuracao as ano, p.pgdas_mesapuracao as mes, sum(p.pgdas_vrrecprinc) as declarado,"));
         q.add(QStringLiteral("  ") + Recolhido.arg(QStringLiteral("p.pgdas_cnpj"), QStringLiteral("p.pgdas_anoapuracao"),
@@ -61,6 +66,7 @@ void montar(Query &q, const Filtro &filtro)
                                     : QStringLiteral("  and p.pgdas_cnpj = :p_cnpj"));
         q.add(municipio(filtro, QStringLiteral("  and p.")));
         q.add(QStringLiteral("group by p.pgdas_cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao"));
+        q.add(Diferente);
         valores(q, filtro);
         return;
     }
@@ -84,9 +90,11 @@ void montar(Query &q, const Filtro &filtro)
     q.add(QStringLiteral("   and p.pgdas_linhas is not distinct from a.pgdas_linhas"));
     q.add(municipio(filtro, QStringLiteral("  where p.")));
     q.add(QStringLiteral("  group by u.cnpj, p.pgdas_anoapuracao, p.pgdas_mesapuracao)"));
+    q.add(QStringLiteral("select * from ("));
     q.add(QStringLiteral("select d.cnpj, d.razao, d.ano, d.mes, d.valor as declarado,"));
     q.add(QStringLiteral("  ") + Recolhido.arg(QStringLiteral("d.cnpj"), QStringLiteral("d.ano"), QStringLiteral("d.mes")));
     q.add(QStringLiteral("from declarado d"));
+    q.add(Diferente);
     valores(q, filtro);
 }
 
@@ -121,20 +129,15 @@ Resultado consultar(Transaction &tr, const Filtro &filtro)
     Query q(tr);
     montar(q, filtro);
     Resultado r;
-    const Currency centavo = Currency::fromCents(1);
-    // Hundreds of thousands of pairs over a range: fields by position, and the texts only of
-    // the pairs listed.
+    // Tens of thousands of pairs over a range: fields by position.
     q.prepare();
     const int iCnpj = q.fieldIndex(QStringLiteral("cnpj")), iRazao = q.fieldIndex(QStringLiteral("razao")),
               iAno = q.fieldIndex(QStringLiteral("ano")), iMes = q.fieldIndex(QStringLiteral("mes")),
               iDeclarado = q.fieldIndex(QStringLiteral("declarado")), iRecolhido = q.fieldIndex(QStringLiteral("recolhido"));
-    for (q.open(); !q.eof(); q.next()) {
-        const Currency declarado = q.field(iDeclarado).asCurrency();
-        const Currency recolhido = q.field(iRecolhido).asCurrency();
-        if (declarado - recolhido > centavo)
-            r.linhas.append(Linha{q.field(iCnpj).asString(), q.field(iRazao).asString(), int(q.field(iAno).asInteger()),
-                                  int(q.field(iMes).asInteger()), declarado, recolhido});
-    }
+    for (q.open(); !q.eof(); q.next())
+        r.linhas.append(Linha{q.field(iCnpj).asString(), q.field(iRazao).asString(), int(q.field(iAno).asInteger()),
+                              int(q.field(iMes).asInteger()), q.field(iDeclarado).asCurrency(),
+                              q.field(iRecolhido).asCurrency()});
     ordenar(r.linhas);
     QSet<QString> empresas;
     for (const Linha &l : r.linhas) {
