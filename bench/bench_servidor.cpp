@@ -1,9 +1,10 @@
-// bench_servidor [DETALHES] [--registradas K] [--repeticoes R]
+// bench_servidor [DETALHES] [--registradas K] [--novas F] [--repeticoes R]
 //
 // The same generated return file (by default 300,000 detail lines, about 2% of them paid
 // by companies never registered) imported through the import core twice: into a fresh
 // embedded database and into a fresh database of a Firebird server. Prints both times
-// and their ratio (the target: the server at most twice the embedded time). The server
+// and their ratio (the aim: the server at most 1.2 times the embedded time). --novas: the
+// share of lines paid by companies never registered (0.02), each registered by the import. The server
 // comes from SIMPLES_SERVIDOR (host) and SIMPLES_SERVIDOR_PASTA (a folder it writes),
 // with ISC_USER / ISC_PASSWORD; scripts/servidor-teste --executar starts one on loopback:
 //
@@ -63,12 +64,15 @@ int main(int argc, char **argv)
     int n = 300000;
     int registradas = 10000;
     int repeticoes = 1;
+    double novas = 0.02;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == QLatin1String("--registradas") && i + 1 < a.size())
             registradas = a[++i].toInt();
         else if (a[i] == QLatin1String("--repeticoes") && i + 1 < a.size())
             repeticoes = qMax(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--novas") && i + 1 < a.size())
+            novas = a[++i].toDouble();
         else
             n = a[i].toInt();
     }
@@ -83,6 +87,7 @@ int main(int argc, char **argv)
     GeradorRetorno::Opcoes o;
     o.detalhes = n;
     o.registradas = registradas;
+    o.fracaoNovas = novas;
     o.semente = quint32(n);
     const LinhasArquivo linhas(GeradorRetorno::gerar(o));
 
