@@ -428,6 +428,10 @@ ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
 
 ContadorLinhas::~ContadorLinhas() = default;
 
+void ContadorLinhas::definirIntervalo(int)
+{
+}
+
 void ContadorLinhas::gravar(int linha, int registros)
 {
     if (!m_q)

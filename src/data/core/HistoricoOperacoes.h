@@ -118,6 +118,7 @@ class ContadorLinhas
 {
 public:
     ContadorLinhas(Transaction &tr, int operacao);
+    static void definirIntervalo(int linhas);
     ~ContadorLinhas();
     void gravar(int linha, int registros);
     bool ativo() const { return bool(m_q); }
