@@ -21,6 +21,7 @@ class Query;
 namespace HistoricoOperacoes {
 
 enum class Tipo { Retorno, Pgdas, Parcsn, Febraban, Backup, Restauracao };
+enum class Situacao { EmAndamento, Concluida, Recusada, Falhou, Interrompida };
 
 // The largest key a PARCSN run had used in each of its tables when it counted a line.
 // Keys come from generators and only grow, so every row stored after that line has a
@@ -31,7 +32,6 @@ struct ChavesParcsn
     int debito = 0;      // PARCSN_DEBITOS
     int pagamento = 0;   // PARCSN_PAGAMENTOS
 };
-enum class Situacao { EmAndamento, Concluida, Recusada, Falhou, Interrompida };
 
 QString nomeTipo(Tipo t);             // "Arquivo de retorno", "PGDAS", ...
 QString codigoTipo(Tipo t);           // "RETORNO", "PGDAS", "PARCSN", "FEBRABAN", "BACKUP", "RESTAURACAO"

@@ -22,7 +22,8 @@ std::optional<JornalParcsn> interrompida(Transaction &tr, const QString &sha256)
     j.ultimaLinha = r->ultimaLinha;
     j.registros = r->registros;
     // No counter row with keys: at line 0 the run had stored nothing (every row of the
-    // remittance goes); after a line, a previous version counted that very line.
+    // remittance goes); after a line, either a previous version counted that very line or
+    // a continuation was cut before its first row: nothing lies past it.
     j.chaves = r->chaves;
     if (!j.chaves && j.ultimaLinha == 0)
         j.chaves = HistoricoOperacoes::ChavesParcsn{};
