@@ -8,8 +8,9 @@
 // their ratio, the growth from one size to the next and the longest pause between two
 // progress calls (what keeps a window's progress bar moving). Databases are written
 // with forced writes, as an installation's are, unless --assincrono. The import writes its
-// operations-journal row and the line counter in each line's commit, as the window and
-// simples-cli do; --sem-historico leaves the journal out, to show what it costs.
+// operations-journal row, and the line counter in the commit of every thousandth stored
+// line (earlier: of every line), as the window and simples-cli do; --sem-historico leaves
+// the journal out, to show what it costs.
 // --repeticoes R runs the import and the loop R times each, alternately, and keeps the
 // shortest time of each: on a machine others share, the fastest round is the one least
 // disturbed.

@@ -191,14 +191,20 @@ create index idx_so_inicio on simples_operacao (so_inicio);
 create index idx_so_sha256 on simples_operacao (so_sha256);
 create generator gen_simples_operacao;
 
--- The last line a PARCSN import stored (see HistoricoOperacoes::ContadorLinhas): one row
--- inserted in each line's own commit and folded into so_linha / so_registros when the run
--- ends. Only inserted, never updated: the journal row updated in every commit kept a
--- version per line alive under the import's retained transaction.
+-- A line a PARCSN import stored (see HistoricoOperacoes::ContadorLinhas), with the largest
+-- keys it had used in each table: one row inserted in the commit of every thousandth
+-- stored line (and of a debt with no plan), folded into so_linha / so_registros when the
+-- run ends; a continuation removes the remittance's rows above those keys. Only
+-- inserted, never updated: the journal row updated in every commit kept a version per
+-- line alive under the import's retained transaction. Keys are null in rows of a version
+-- that wrote one every line.
 create table simples_operacao_linha (
-  sol_operacao   integer not null,
-  sol_linha      integer not null,
-  sol_registros  integer not null
+  sol_operacao         integer not null,
+  sol_linha            integer not null,
+  sol_registros        integer not null,
+  sol_chave_registro   integer,
+  sol_chave_debito     integer,
+  sol_chave_pagamento  integer
 );
 
 -- Figures the panel counts over millions of rows, kept with the state of the data they

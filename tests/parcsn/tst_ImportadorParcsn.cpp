@@ -6,6 +6,7 @@
 #include "common/PontosDeTeste.h"
 #include "db/FbError.h"
 #include "db/Query.h"
+#include "data/core/HistoricoOperacoes.h"
 #include "data/core/TravaImportacao.h"
 #include "parcsn/core/ImportadorParcsn.h"
 
@@ -20,16 +21,20 @@ using namespace ParcsnTeste;
 
 namespace {
 
-ResultadoParcsn importar(TestDb &db, const QList<QByteArray> &linhas, QList<ErroLinhaParcsn> *erros = nullptr)
+ResultadoParcsn importar(TestDb &db, const QList<QByteArray> &linhas, QList<ErroLinhaParcsn> *erros = nullptr,
+                         const JornalParcsn &jornal = {})
 {
     const LinhasArquivo arq(arquivo(linhas), QStringLiteral("pasta/PARCSN_0124.txt"));
     const auto cab = ImportadorParcsn::cabecalho(arq);
     if (!cab)
         qFatal("no header");
-    return ImportadorParcsn::importar(arq, *cab, db.trans(), {}, [&](const ErroLinhaParcsn &e) {
-        if (erros)
-            erros->append(e);
-    });
+    return ImportadorParcsn::importar(
+        arq, *cab, db.trans(), {},
+        [&](const ErroLinhaParcsn &e) {
+            if (erros)
+                erros->append(e);
+        },
+        {}, -1, jornal);
 }
 
 QStringList linhas(TestDb &db, const QString &sql)
@@ -317,7 +322,8 @@ void tst_ImportadorParcsn::falhaDaMaquinaEncerra_data()
 }
 
 // The database or the machine failing is not one line's error: one message with the lines
-// stored so far, instead of one error per remaining line and a success message.
+// stored so far, instead of one error per remaining line and a success message; the
+// journal names the last line stored.
 void tst_ImportadorParcsn::falhaDaMaquinaEncerra()
 {
     QFETCH(QList<long>, codigos);
@@ -327,9 +333,13 @@ void tst_ImportadorParcsn::falhaDaMaquinaEncerra()
     registrar(db, {X});
     const FbError falha(QStringLiteral("texto do motor"), -902, codigos, erroSistema);
     QList<ErroLinhaParcsn> erros;
+    std::optional<HistoricoOperacoes::Operacao> historico(std::in_place, db.dm().BD, HistoricoOperacoes::Tipo::Parcsn,
+                                                          QString());
+    JornalParcsn jornal;
+    jornal.operacao = historico->id();
     try {
         const FalhaNaLinha f(3, [&] { throw falha; });
-        importar(db, quatroLinhas, &erros);
+        importar(db, quatroLinhas, &erros, jornal);
         QFAIL("a importação seguiu");
     } catch (const ImportacaoParcsnInterrompida &e) {
         QCOMPARE(e.message(), TextosParcsn::interrompida(falha.message(), 4, 2));
@@ -338,6 +348,12 @@ void tst_ImportadorParcsn::falhaDaMaquinaEncerra()
     QVERIFY(erros.isEmpty());
     QCOMPARE(estado(db), (QStringList{"11222333000181|101|3|-", "D0"}));
     QCOMPARE(db.scalar("select pr_novosparc from parcsn_remessa"), 1);
+    historico.reset();
+    const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.size(), 1);
+    QCOMPARE(h[0].situacao, HistoricoOperacoes::Situacao::Falhou);
+    QCOMPARE(h[0].ultimaLinha, 3);
+    QCOMPARE(h[0].registros, 2);
 }
 
 void tst_ImportadorParcsn::esperaOutraImportacao_data()

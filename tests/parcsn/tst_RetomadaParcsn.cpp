@@ -37,6 +37,8 @@ private slots:
     }
     void continuaDepoisDaMorte_data();
     void continuaDepoisDaMorte();
+    void desfazAlemDoMarco_data();
+    void desfazAlemDoMarco();
     void naoRecusaEVoltaAoComportamentoAntigo();
     void janelaPerguntaAntes();
     void contadorQueFalhaNaoMudaImportacao();
@@ -54,15 +56,16 @@ const QByteArray kArquivo = arquivo({cabecalho(), pedido(X, "101"), consolidacao
                                      consolidacao(Y, "903"), debito(Y, "P4"), guia(Y, "G3"), "9"});
 constexpr int kLinhasGravadas = 11;   // the lines of X and Y but the bad one (line 11)
 
-QString gravar(TestDb &db)
+QString gravar(TestDb &db, const QByteArray &conteudo = kArquivo, const QString &nome = "PARCSN.txt")
 {
-    QFile f(db.folder() + "/PARCSN.txt");
+    QFile f(db.folder() + "/" + nome);
     f.open(QIODevice::WriteOnly);
-    f.write(kArquivo);
+    f.write(conteudo);
     return f.fileName();
 }
 
-// The four tables as text, keys replaced by their order, so two databases compare.
+// The four tables as text, each row under its remittance's file name and keys replaced by
+// their order within the remittance, so two databases compare whatever the runs between.
 QStringList tabelas(TestDb &db)
 {
     QStringList r;
@@ -78,23 +81,32 @@ QStringList tabelas(TestDb &db)
             r << campos.join('|');
         }
     };
-    ler("select pr_dtini, pr_dtfim, pr_novosparc, pr_nomearquivo from parcsn_remessa");
-    ler("select (select count(*) from parcsn_registros x where x.pr_sequencia <= g.pr_sequencia), pr_nroparc,"
-        " pr_dtpedido, pr_codsituacao, pr_situacao, pr_dtsituacao, pr_dtconsolidacao, pr_vrtotal, pr_qtparcelas,"
-        " pr_vrparcela, pr_cnpj from parcsn_registros g order by pr_sequencia");
-    ler("select (select count(*) from parcsn_registros x where x.pr_sequencia <= d.pd_seqregistro),"
-        " pd_dtapuracao, pd_dtvenc, pd_nroprocesso, pd_vroriginal, pd_vratualizado from parcsn_debitos d order by pd_sequencia");
-    ler("select pp_nroparc, pp_dtvenc, pp_nroguia, pp_cnpj from parcsn_pagamentos order by pp_sequencia");
+    const QString arquivoDoPlano = "(select m.pr_nomearquivo from parcsn_registros x join parcsn_remessa m"
+                                   " on m.pr_sequencia = x.pr_seqremessa where x.pr_sequencia = %1)";
+    const QString ordemDoPlano = "(select count(*) from parcsn_registros x, parcsn_registros y"
+                                 " where y.pr_sequencia = %1 and x.pr_seqremessa = y.pr_seqremessa"
+                                 " and x.pr_sequencia <= y.pr_sequencia)";
+    ler("select pr_nomearquivo, pr_dtini, pr_dtfim, pr_novosparc from parcsn_remessa order by pr_nomearquivo");
+    ler("select " + arquivoDoPlano.arg("g.pr_sequencia") + " as arq, " + ordemDoPlano.arg("g.pr_sequencia")
+        + ", pr_nroparc, pr_dtpedido, pr_codsituacao, pr_situacao, pr_dtsituacao, pr_dtconsolidacao, pr_vrtotal,"
+          " pr_qtparcelas, pr_vrparcela, pr_cnpj from parcsn_registros g order by 1, pr_sequencia");
+    ler("select " + arquivoDoPlano.arg("d.pd_seqregistro") + " as arq, " + ordemDoPlano.arg("d.pd_seqregistro")
+        + ", pd_dtapuracao, pd_dtvenc, pd_nroprocesso, pd_vroriginal, pd_vratualizado from parcsn_debitos d"
+          " order by 1 nulls first, pd_sequencia");
+    ler("select (select m.pr_nomearquivo from parcsn_remessa m where m.pr_sequencia = p.pp_seqremessa),"
+        " pp_nroparc, pp_dtvenc, pp_nroguia, pp_cnpj from parcsn_pagamentos p order by 1, pp_sequencia");
     return r;
 }
 
-QStringList referencia()
+// The tables after uninterrupted imports of the files, in this order.
+QStringList referencia(const QList<QPair<QString, QByteArray>> &arquivos = {{"PARCSN.txt", kArquivo}})
 {
     TestDb ref;
     registrar(ref, {X, Y});
-    const QString caminho = gravar(ref);
-    const LinhasArquivo l = LinhasArquivo::carregar(caminho);
-    ImportadorParcsn::importar(l, ImportadorParcsn::cabecalho(l).value(), ref.trans());
+    for (const auto &a : arquivos) {
+        const LinhasArquivo l = LinhasArquivo::carregar(gravar(ref, a.second, a.first));
+        ImportadorParcsn::importar(l, ImportadorParcsn::cabecalho(l).value(), ref.trans());
+    }
     return tabelas(ref);
 }
 
@@ -112,8 +124,9 @@ int cli(TestDb &db, const QStringList &args, QString *saida = nullptr, QString *
     return rc;
 }
 
-// The test build's simples-cli, killed at its n-th stored line.
-bool matarNaLinha(TestDb &db, const QString &caminho, int n)
+// The test build's simples-cli, killed at its n-th stored line; its line counter written
+// every `intervalo` stored lines.
+bool matarNaLinha(TestDb &db, const QString &caminho, int n, int intervalo = 1)
 {
     db.trans().rollback();
     db.dm().BD.close();
@@ -122,7 +135,8 @@ bool matarNaLinha(TestDb &db, const QString &caminho, int n)
     ambiente.insert("SIMPLES_PONTO_MORTE", "parcsn-linha-gravada");
     ambiente.insert("SIMPLES_PONTO_PASSAGEM", QString::number(n));
     p.setProcessEnvironment(ambiente);
-    p.start(qEnvironmentVariable("SIMPLES_CLI_PONTOS"), {"importar-parcsn", caminho, "--db", db.path()});
+    p.start(qEnvironmentVariable("SIMPLES_CLI_PONTOS"), {"--linhas-por-marco", QString::number(intervalo),
+                                                          "importar-parcsn", caminho, "--db", db.path()});
     const bool terminou = p.waitForFinished(60000);
     db.dm().BD.open();
     return terminou && p.exitStatus() == QProcess::CrashExit;
@@ -181,6 +195,89 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte()
     QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
     QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), 1);
     QVERIFY(err.startsWith("ESTE ARQUIVO JÁ FOI PROCESSADO 1 VEZ(ES)."));
+}
+
+namespace {
+
+// With the counter written every third stored line, its rows fall on lines 4, 5 (a debt
+// of Y right after X's lines: it hangs on no plan), 8, 11 and 15. The request of line 8
+// is completed by the consolidation of line 9, past that mark; line 13 is bad.
+const QByteArray kMarcos = arquivo({cabecalho(), pedido(X, "101"), debito(X, "P1"), guia(X, "G1"), debito(Y, "P0"),
+                                    pedido(Y, "102"), debito(Y, "P2"), pedido(Y, "104"), consolidacao(Y, "904"),
+                                    debito(Y, "P3"), guia(Y, "G2"), pedido(X, "105"), "4|" + X + "|1|2024XX28|G9",
+                                    guia(X, "G3"), consolidacao(X, "905"), debito(X, "P4"), "9"});
+constexpr int kMarcosGravadas = 14;
+// Another month's file, imported between the kill and the continuation.
+const QByteArray kOutro = arquivo({cabecalho("20240201", "20240229"), pedido(X, "201"), debito(X, "Q1"),
+                                   guia(X, "H1"), pedido(Y, "202"), consolidacao(Y, "992"), debito(Y, "Q2"), "9"});
+
+}
+
+void tst_RetomadaParcsn::desfazAlemDoMarco_data()
+{
+    QTest::addColumn<int>("linha");         // stored lines before the kill
+    QTest::addColumn<int>("intervalo");     // the killed run's counter: every so many lines
+    QTest::addColumn<int>("k");             // the file line the journal names
+    QTest::addColumn<int>("registros");     // and its count
+    QTest::addColumn<QString>("variante");
+    QTest::newRow("antes do primeiro marco") << 2 << 3 << 0 << 0 << "";
+    QTest::newRow("débito sem plano marca") << 5 << 3 << 5 << 4 << "";
+    QTest::newRow("consolidação depois do marco") << 9 << 3 << 8 << 7 << "";
+    QTest::newRow("linha com erro depois do marco") << 12 << 3 << 11 << 10 << "";
+    QTest::newRow("no marco") << 13 << 3 << 15 << 13 << "";
+    QTest::newRow("outra importação antes de continuar") << 9 << 3 << 8 << 7 << "outra";
+    // The table as the previous version made it, without the keys: the program adds them.
+    QTest::newRow("tabela da versão anterior") << 12 << 3 << 11 << 10 << "tabela";
+    // Rows the previous version counted (every line, no keys): nothing lies past them.
+    QTest::newRow("contador da versão anterior") << 6 << 1 << 7 << 6 << "contador";
+}
+
+void tst_RetomadaParcsn::desfazAlemDoMarco()
+{
+    QFETCH(int, linha);
+    QFETCH(int, intervalo);
+    QFETCH(int, k);
+    QFETCH(int, registros);
+    QFETCH(QString, variante);
+    const bool outra = variante == "outra";
+    QList<QPair<QString, QByteArray>> arquivos{{"PARCSN.txt", kMarcos}};
+    if (outra)
+        arquivos.append({"OUTRO.txt", kOutro});
+    const QStringList esperado = referencia(arquivos);
+    TestDb db;
+    registrar(db, {X, Y});
+    if (variante == "tabela" || variante == "contador") {
+        db.exec("drop table simples_operacao_linha");
+        db.exec("create table simples_operacao_linha (sol_operacao integer not null, sol_linha integer not null,"
+                " sol_registros integer not null)");
+    }
+    const QString caminho = gravar(db, kMarcos);
+    QVERIFY(matarNaLinha(db, caminho, linha, intervalo));
+    if (variante == "contador")
+        db.exec("update simples_operacao_linha set sol_chave_registro = null, sol_chave_debito = null,"
+                " sol_chave_pagamento = null");
+    if (outra)
+        QCOMPARE(cli(db, {gravar(db, kOutro, "OUTRO.txt")}), 0);
+
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    const auto jornal = RetomadaParcsn::interrompida(db.trans(), sha);
+    QVERIFY(jornal);
+    QCOMPARE(jornal->ultimaLinha, k);
+    QCOMPARE(jornal->registros, registros);
+
+    QString out, err;
+    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), k < 13 ? 1 : 0);   // line 13 still ahead
+    QVERIFY2(out.contains(QString("Continuando a partir da linha %1.").arg(k + 1)), qPrintable(out));
+    QCOMPARE(tabelas(db), esperado);
+
+    const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
+    QCOMPARE(h.first().situacao, HistoricoOperacoes::Situacao::Concluida);
+    QCOMPARE(h.first().registros, kMarcosGravadas);
+    QCOMPARE(h.first().ultimaLinha, 16);
+    QCOMPARE(h.last().situacao, HistoricoOperacoes::Situacao::Interrompida);
+    QCOMPARE(h.last().ultimaLinha, k);
+    QCOMPARE(h.last().registros, registros);
+    QCOMPARE(db.scalar("select count(*) from simples_operacao_linha"), 0);
 }
 
 void tst_RetomadaParcsn::naoRecusaEVoltaAoComportamentoAntigo()

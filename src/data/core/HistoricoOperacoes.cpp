@@ -16,6 +16,7 @@ namespace HistoricoOperacoes {
 namespace {
 
 QString g_usuario;
+int g_intervalo = 1000;
 
 const char *const kCodigos[] = {"RETORNO", "PGDAS", "PARCSN", "FEBRABAN", "BACKUP", "RESTAURACAO"};
 const char kSituacoes[] = {'A', 'C', 'R', 'F', 'I'};
@@ -33,49 +34,67 @@ QString codigoSituacao(Situacao s)
     return QString(QLatin1Char(kSituacoes[int(s)]));
 }
 
-// Which of the journal's two tables the database has.
+// Which of the journal's two tables the database has, and whether the line table has
+// the keys (a previous version made it without them).
 struct Tabelas
 {
     bool operacao = false;
     bool linha = false;
+    bool chaves = false;
 };
 
 Tabelas existentes(Database &db)
 {
     Transaction tr(db);
     Query q(tr);
-    q.setSql(QStringLiteral("SELECT rdb$relation_name FROM rdb$relations"
-                            " WHERE rdb$relation_name IN ('SIMPLES_OPERACAO', 'SIMPLES_OPERACAO_LINHA')"));
+    q.setSql(QStringLiteral("SELECT r.rdb$relation_name, (SELECT count(*) FROM rdb$relation_fields f"
+                            " WHERE f.rdb$relation_name = r.rdb$relation_name"
+                            " AND f.rdb$field_name = 'SOL_CHAVE_PAGAMENTO') AS chaves FROM rdb$relations r"
+                            " WHERE r.rdb$relation_name IN ('SIMPLES_OPERACAO', 'SIMPLES_OPERACAO_LINHA')"));
     Tabelas t;
     for (q.open(); !q.eof(); q.next()) {
         const QString nome = q.asString(QStringLiteral("rdb$relation_name")).trimmed();
-        (nome == QLatin1String("SIMPLES_OPERACAO") ? t.operacao : t.linha) = true;
+        if (nome == QLatin1String("SIMPLES_OPERACAO")) {
+            t.operacao = true;
+        } else {
+            t.linha = true;
+            t.chaves = q.asInteger(QStringLiteral("chaves")) > 0;
+        }
     }
     return t;
 }
 
-// The last line and the rows counted of each run that has line rows not yet folded.
+// The last line, the rows counted and the keys of each run that has line rows not yet
+// folded.
 struct UltimaLinha
 {
     int linha = 0;
     int registros = 0;
+    std::optional<ChavesParcsn> chaves;
 };
 
 QHash<int, UltimaLinha> linhasPendentes(Transaction &tr, int operacao = 0)
 {
     Query q(tr);
-    // Both only grow, line after line: their maxima are the same row's.
-    q.add(QStringLiteral("select sol_operacao, max(sol_linha) as linha, max(sol_registros) as registros"
-                         " from simples_operacao_linha"));
+    // All only grow, line after line: their maxima are the same row's. A previous
+    // version's rows have no keys.
+    q.add(QStringLiteral("select sol_operacao, max(sol_linha) as linha, max(sol_registros) as registros,"
+                         " max(sol_chave_registro) as registro, max(sol_chave_debito) as debito,"
+                         " max(sol_chave_pagamento) as pagamento from simples_operacao_linha"));
     if (operacao)
         q.add(QStringLiteral("where sol_operacao = :id"));
     q.add(QStringLiteral("group by sol_operacao"));
     if (operacao)
         q.setInteger(QStringLiteral("id"), operacao);
     QHash<int, UltimaLinha> r;
-    for (q.open(); !q.eof(); q.next())
-        r.insert(int(q.asInteger(QStringLiteral("sol_operacao"))),
-                 {int(q.asInteger(QStringLiteral("linha"))), int(q.asInteger(QStringLiteral("registros")))});
+    for (q.open(); !q.eof(); q.next()) {
+        UltimaLinha u{int(q.asInteger(QStringLiteral("linha"))), int(q.asInteger(QStringLiteral("registros"))), {}};
+        if (!q.isNull(QStringLiteral("registro")))
+            u.chaves = ChavesParcsn{int(q.asInteger(QStringLiteral("registro"))),
+                                    int(q.asInteger(QStringLiteral("debito"))),
+                                    int(q.asInteger(QStringLiteral("pagamento")))};
+        r.insert(int(q.asInteger(QStringLiteral("sol_operacao"))), u);
+    }
     return r;
 }
 
@@ -96,6 +115,7 @@ void completarComLinhas(Transaction &tr, QVector<Registro> &registros, int opera
         if (u != pendentes.cend()) {
             r.ultimaLinha = u->linha;
             r.registros = u->registros;
+            r.chaves = u->chaves;
         }
     }
 }
@@ -189,7 +209,7 @@ QString usuario()
 void garantirTabela(Database &db)
 {
     const Tabelas t = existentes(db);
-    if (t.operacao && t.linha)
+    if (t.operacao && t.linha && t.chaves)
         return;
     if (!t.operacao) {
         try {
@@ -220,7 +240,19 @@ void garantirTabela(Database &db)
             Transaction ddl(db);
             Query q(ddl);
             q.setSql(QStringLiteral("CREATE TABLE simples_operacao_linha (sol_operacao INTEGER NOT NULL,"
-                                    " sol_linha INTEGER NOT NULL, sol_registros INTEGER NOT NULL)"));
+                                    " sol_linha INTEGER NOT NULL, sol_registros INTEGER NOT NULL,"
+                                    " sol_chave_registro INTEGER, sol_chave_debito INTEGER, sol_chave_pagamento INTEGER)"));
+            q.exec();
+            ddl.commit();
+        } catch (const FbError &) {
+        }
+    } else if (!t.chaves) {
+        // The previous version's table: its rows keep no keys (they counted every line).
+        try {
+            Transaction ddl(db);
+            Query q(ddl);
+            q.setSql(QStringLiteral("ALTER TABLE simples_operacao_linha ADD sol_chave_registro INTEGER,"
+                                    " ADD sol_chave_debito INTEGER, ADD sol_chave_pagamento INTEGER"));
             q.exec();
             ddl.commit();
         } catch (const FbError &) {
@@ -417,8 +449,9 @@ ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
 {
     try {
         auto q = std::make_unique<Query>(tr);
-        q->setSql(QStringLiteral("insert into simples_operacao_linha (sol_operacao, sol_linha, sol_registros)"
-                                 " values (:id, :l, :r)"));
+        q->setSql(QStringLiteral("insert into simples_operacao_linha (sol_operacao, sol_linha, sol_registros,"
+                                 " sol_chave_registro, sol_chave_debito, sol_chave_pagamento)"
+                                 " values (:id, :l, :r, :cr, :cd, :cp)"));
         q->prepare();
         q->setInteger(QStringLiteral("id"), operacao);
         m_q = std::move(q);
@@ -428,16 +461,44 @@ ContadorLinhas::ContadorLinhas(Transaction &tr, int operacao)
 
 ContadorLinhas::~ContadorLinhas() = default;
 
-void ContadorLinhas::gravar(int linha, int registros)
+void ContadorLinhas::definirIntervalo(int linhas)
 {
+    g_intervalo = qMax(1, linhas);
+}
+
+void ContadorLinhas::contar(int linha, int registros, const ChavesParcsn &chaves, bool marcarJa)
+{
+    m_linha = linha;
+    m_registros = registros;
+    m_chaves = chaves;
+    if (marcarJa || ++m_desdeMarco >= g_intervalo)
+        gravar();
+}
+
+void ContadorLinhas::marcar(int linha, int registros, const ChavesParcsn &chaves)
+{
+    contar(linha, registros, chaves, true);
+}
+
+void ContadorLinhas::fechar()
+{
+    if (m_desdeMarco)
+        gravar();
+}
+
+void ContadorLinhas::gravar()
+{
+    m_desdeMarco = 0;
     if (!m_q)
         return;
     try {
-        m_q->setInteger(QStringLiteral("l"), linha);
-        m_q->setInteger(QStringLiteral("r"), registros);
+        m_q->setInteger(QStringLiteral("l"), m_linha);
+        m_q->setInteger(QStringLiteral("r"), m_registros);
+        m_q->setInteger(QStringLiteral("cr"), m_chaves.registro);
+        m_q->setInteger(QStringLiteral("cd"), m_chaves.debito);
+        m_q->setInteger(QStringLiteral("cp"), m_chaves.pagamento);
         m_q->exec();
-        m_linha = linha;
-        m_registros = registros;
+        m_gravou = true;
     } catch (const std::exception &) {
         m_q.reset();
         try {
@@ -454,7 +515,7 @@ void ContadorLinhas::gravar(int linha, int registros)
 
 bool ContadorLinhas::encerrar()
 {
-    if (!m_q || !m_linha)
+    if (!m_q || !m_gravou)
         return true;
     try {
         m_q.reset();
@@ -487,7 +548,12 @@ bool recolherLinhas(Transaction &tr)
             q.setInteger(QStringLiteral("id"), i.key());
             q.exec();
         }
-        q.setSql(QStringLiteral("delete from simples_operacao_linha"));
+        // A run cut off with its remittance may be continued: its newest row keeps the
+        // keys a continuation undoes past.
+        q.setSql(QStringLiteral("delete from simples_operacao_linha l where not exists (select 1 from simples_operacao o"
+                                " where o.so_sequencia = l.sol_operacao and o.so_situacao = 'A' and o.so_remessa is not null)"
+                                " or exists (select 1 from simples_operacao_linha n"
+                                " where n.sol_operacao = l.sol_operacao and n.sol_linha > l.sol_linha)"));
         q.exec();
         return true;
     } catch (const std::exception &) {
@@ -512,12 +578,19 @@ bool registrarRemessa(Transaction &tr, int operacao, int remessa)
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros)
 {
     Query q(tr);
-    q.setSql(QStringLiteral("update simples_operacao set so_situacao = 'I', so_mensagem = :m where so_sequencia = :id"));
+    q.setSql(QStringLiteral("update simples_operacao set so_situacao = 'I', so_mensagem = :m, so_linha = :l,"
+                            " so_registros = :g where so_sequencia = :id"));
     q.setText(QStringLiteral("m"), nova ? QStringLiteral("Continuada pela operação %1.").arg(nova)
                                         : QStringLiteral("Continuada."));
+    q.setInteger(QStringLiteral("l"), linha);
+    q.setInteger(QStringLiteral("g"), registros);
     q.setInteger(QStringLiteral("id"), antiga);
     q.exec();
     if (nova) {
+        // The new run's rows carry the point on; the old run's would only be folded later.
+        q.setSql(QStringLiteral("delete from simples_operacao_linha where sol_operacao = :id"));
+        q.setInteger(QStringLiteral("id"), antiga);
+        q.exec();
         Query n(tr);
         n.setSql(QStringLiteral("update simples_operacao set so_remessa = :r, so_linha = :l, so_registros = :g,"
                                 " so_mensagem = :m where so_sequencia = :id"));

@@ -23,6 +23,16 @@ namespace HistoricoOperacoes {
 enum class Tipo { Retorno, Pgdas, Parcsn, Febraban, Backup, Restauracao };
 enum class Situacao { EmAndamento, Concluida, Recusada, Falhou, Interrompida };
 
+// The largest key a PARCSN run had used in each of its tables when it counted a line.
+// Keys come from generators and only grow, so every row stored after that line has a
+// larger one.
+struct ChavesParcsn
+{
+    int registro = 0;    // PARCSN_REGISTROS
+    int debito = 0;      // PARCSN_DEBITOS
+    int pagamento = 0;   // PARCSN_PAGAMENTOS
+};
+
 QString nomeTipo(Tipo t);             // "Arquivo de retorno", "PGDAS", ...
 QString codigoTipo(Tipo t);           // "RETORNO", "PGDAS", "PARCSN", "FEBRABAN", "BACKUP", "RESTAURACAO"
 std::optional<Tipo> tipoDoCodigo(const QString &codigo);   // case-insensitive
@@ -95,6 +105,9 @@ struct Registro
     QString mensagem;
     int remessa = 0;
     int ultimaLinha = 0;
+    // The keys counted with ultimaLinha; nullopt when not known (no counter row, or one
+    // written by a version that counted every line and kept no keys).
+    std::optional<ChavesParcsn> chaves;
 };
 
 // Newest first. A row still "em andamento" whose connection is gone reads as interrupted.
@@ -109,39 +122,55 @@ std::optional<Registro> parcsnInterrompida(Transaction &tr, const QString &sha25
 
 // The statements below run in the import's own transaction and are committed with it.
 
-// The last line stored and the rows counted, written with each line as a row of its own
-// (simples_operacao_linha; the run's row would keep a version per line alive). A counter
-// that cannot be written never fails the line (the engine undoes just that statement): it
-// stops, and the row stops offering a continuation, which a stale count would turn into
-// lines stored twice.
+// The last line stored, the rows counted and the keys used, as a row of its own
+// (simples_operacao_linha; the run's row would keep a version per line alive), written in
+// the commit of the line it counts, but only every intervalo() lines and when the import
+// asks (a line whose rows could not be told apart later): a resume undoes what lies past
+// it. A counter that cannot be written never fails the line (the engine undoes just that
+// statement): it stops, and the row stops offering a continuation, which a stale count
+// would turn into lines stored twice.
 class ContadorLinhas
 {
 public:
     ContadorLinhas(Transaction &tr, int operacao);
     ~ContadorLinhas();
-    void gravar(int linha, int registros);
+    // Every how many stored lines the row is written (1000).
+    static void definirIntervalo(int linhas);
+    // Line `linha` stored, `registros` counted so far, `chaves` used up to it.
+    void contar(int linha, int registros, const ChavesParcsn &chaves, bool marcarJa = false);
+    // The row for this point, now.
+    void marcar(int linha, int registros, const ChavesParcsn &chaves);
+    // The row for the last line counted, when not written yet (the run ends).
+    void fechar();
     bool ativo() const { return bool(m_q); }
-    // At the run's end: the last line and count onto the run's row, its line rows gone.
-    // False when that could not be written (undo what it left pending); the rows stay
-    // for the next run to fold.
+    // At the run's end, after fechar() was committed: the last line and count onto the
+    // run's row, its line rows gone. False when that could not be written (undo what it
+    // left pending); the rows stay for the next run to fold.
     bool encerrar();
 
 private:
+    void gravar();
+
     Transaction &m_tr;
     int m_operacao;
     std::unique_ptr<Query> m_q;
     int m_linha = 0;
     int m_registros = 0;
+    ChavesParcsn m_chaves;
+    int m_desdeMarco = 0;      // lines counted since the last row
+    bool m_gravou = false;
 };
 
 // Folds the line rows every earlier run left (killed, or its end not written) into their
-// runs' rows and clears them; only under the import lock, where no other run is counting.
+// runs' rows and clears them, but for the newest of a run that may still be continued
+// (its keys); only under the import lock, where no other run is counting.
 // False when that could not be written (undo what it left pending).
 bool recolherLinhas(Transaction &tr);
 
 // The remittance the import stores into; false (nothing written) when it cannot be.
 bool registrarRemessa(Transaction &tr, int operacao, int remessa);
-// The interrupted run `antiga` is continued by `nova`: the old row ends "interrompida"
-// for good, the new one takes over its remittance and counters.
+// The interrupted run `antiga` is continued by `nova` from line `linha`: the old row ends
+// "interrompida" for good with that line, its line rows gone; the new one takes over its
+// remittance and counters.
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros);
 }

@@ -125,7 +125,8 @@ class Chaves
 public:
     static constexpr int kBloco = 500;
 
-    Chaves(Transaction &tr, const QString &gerador) : m_gen(tr)
+    // maior: the largest key the run used before (a continued run's, at its last line).
+    Chaves(Transaction &tr, const QString &gerador, int maior) : m_gen(tr), m_maior(maior)
     {
         m_gen.setSql(QStringLiteral("select gen_id(%1, cast(:n as integer)) as ultima from rdb$database").arg(gerador));
         m_gen.prepare();
@@ -141,11 +142,15 @@ public:
             m_gen.close();
             m_proxima = m_ultima - n + 1;
         }
+        m_maior = m_proxima;
         return m_proxima++;
     }
 
+    int maior() const { return m_maior; }
+
 private:
     Query m_gen;
+    int m_maior;
     int m_proxima = 1;
     int m_ultima = 0;
 };
@@ -155,11 +160,12 @@ class Gravacao
 {
 public:
     // adiante[t]: the lines of type t from the current one to the end.
-    Gravacao(Transaction &tr, const int (&adiante)[5])
+    // usadas: the keys a continued run had used.
+    Gravacao(Transaction &tr, const int (&adiante)[5], const HistoricoOperacoes::ChavesParcsn &usadas)
         : m_adiante(adiante), m_empresa(tr), m_registro(tr), m_atualizaPlano(tr), m_debito(tr), m_pagto(tr),
-          m_chavesRegistro(tr, QStringLiteral("gen_parcsn_registros")),
-          m_chavesDebito(tr, QStringLiteral("gen_parcsn_debitos")),
-          m_chavesPagto(tr, QStringLiteral("gen_parcsn_pagamentos"))
+          m_chavesRegistro(tr, QStringLiteral("gen_parcsn_registros"), usadas.registro),
+          m_chavesDebito(tr, QStringLiteral("gen_parcsn_debitos"), usadas.debito),
+          m_chavesPagto(tr, QStringLiteral("gen_parcsn_pagamentos"), usadas.pagamento)
     {
         // Only whether the company is there: none of its columns is read.
         m_empresa.add(QStringLiteral("SELECT FIRST 1 1 AS HA FROM SIMPLES_EMPRESAS WHERE SE_CNPJ=:P1"));
@@ -265,6 +271,12 @@ public:
         q.exec();
     }
 
+    // The largest keys used so far, for the journal's counter.
+    HistoricoOperacoes::ChavesParcsn chaves() const
+    {
+        return {m_chavesRegistro.maior(), m_chavesDebito.maior(), m_chavesPagto.maior()};
+    }
+
 private:
     const int (&m_adiante)[5];
     Query m_empresa;
@@ -344,6 +356,53 @@ int inserirRemessa(Transaction &tr, const CabecalhoParcsn &cab, const QString &n
     q.setText(QStringLiteral("PR_NOMEARQUIVO"), nomeArquivo.left(100));
     q.exec();
     return chave;
+}
+
+// The rows an interrupted run stored after the journal's last line: its counter is
+// written only every so many lines, and keys only grow. Only this remittance's: another
+// import may have stored in between. A debt with no plan is never past that line (its
+// line writes the counter).
+void desfazerAlemDoMarco(Transaction &tr, int remessa, const HistoricoOperacoes::ChavesParcsn &c)
+{
+    Query q(tr);
+    q.setSql(QStringLiteral("delete from parcsn_debitos where pd_sequencia > :c and pd_seqregistro in"
+                            " (select pr_sequencia from parcsn_registros where pr_seqremessa = :r)"));
+    q.setInteger(QStringLiteral("c"), c.debito);
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.exec();
+    q.setSql(QStringLiteral("delete from parcsn_registros where pr_seqremessa = :r and pr_sequencia > :c"));
+    q.setInteger(QStringLiteral("c"), c.registro);
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.exec();
+    q.setSql(QStringLiteral("delete from parcsn_pagamentos where pp_seqremessa = :r and pp_sequencia > :c"));
+    q.setInteger(QStringLiteral("c"), c.pagamento);
+    q.setInteger(QStringLiteral("r"), remessa);
+    q.exec();
+}
+
+// Every key drawn so far: what a run stores from now on lies above them all.
+HistoricoOperacoes::ChavesParcsn chavesTiradas(Transaction &tr)
+{
+    Query q(tr);
+    q.setSql(QStringLiteral("select gen_id(gen_parcsn_registros, 0) as r, gen_id(gen_parcsn_debitos, 0) as d,"
+                            " gen_id(gen_parcsn_pagamentos, 0) as p from rdb$database"));
+    q.open();
+    return {int(q.asInteger(QStringLiteral("r"))), int(q.asInteger(QStringLiteral("d"))),
+            int(q.asInteger(QStringLiteral("p")))};
+}
+
+// The journal's counter for the last line stored, best effort: the journal then names the
+// true last line of a run that ends.
+void fecharContador(Transaction &tr, HistoricoOperacoes::ContadorLinhas *contador)
+{
+    if (!contador)
+        return;
+    try {
+        contador->fechar();
+        tr.commitRetaining();
+    } catch (const FbError &) {
+        desfazer(tr);
+    }
 }
 
 // Where an interrupted run left its remittance: the newest plan row is the plan the next
@@ -443,8 +502,9 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     if (progresso)
         progresso(0, total);
 
-    // The journal's counter is written with the line it counts, so after a cut it names
-    // exactly the last line whose rows are in.
+    // The journal's counter is written with the line it counts, every so many lines, so
+    // after a cut it names a line whose rows are in; a continuation undoes the rows of the
+    // lines after it.
     std::unique_ptr<HistoricoOperacoes::ContadorLinhas> contador;
     int registros = jornal.interrompida ? jornal.registros : 0;
     if (jornal.operacao) {
@@ -460,29 +520,39 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         }
         contador = std::make_unique<HistoricoOperacoes::ContadorLinhas>(tr, jornal.operacao);
     }
-    const auto confirmar = [&](int linha) {
-        ++registros;
-        if (contador)
-            contador->gravar(linha, registros);
-        tr.commitRetaining();
-        PontosDeTeste::passar("parcsn-linha-gravada");
-    };
-
     QString tipoAnterior;
     QString cnpjAnterior;
     std::optional<int> plano;      // K
     QString cnpjDoPlano;           // whose plan K is
     int nroParcDoPlano = 0;        // the number of the request that made K
     const int jaGravadas = jornal.interrompida ? jornal.ultimaLinha : 0;
+    HistoricoOperacoes::ChavesParcsn usadas;   // by the run continued, at line jaGravadas
     if (jornal.interrompida) {
         r.remessa = jornal.remessa;
-        const Continuacao c = continuacao(tr, r.remessa);
-        plano = c.plano;
-        cnpjDoPlano = c.cnpjDoPlano;
-        nroParcDoPlano = c.nroParcDoPlano;
-        r.planosDePedidos = c.pedidos;
-        HistoricoOperacoes::continuar(tr, jornal.interrompida, jornal.operacao, r.remessa, jaGravadas, registros);
-        tr.commitRetaining();
+        // Nothing of this is left pending for a later commit when it fails.
+        try {
+            if (jornal.chaves) {
+                desfazerAlemDoMarco(tr, r.remessa, *jornal.chaves);
+                usadas = *jornal.chaves;
+            } else {
+                usadas = chavesTiradas(tr);
+            }
+            const Continuacao c = continuacao(tr, r.remessa);
+            plano = c.plano;
+            cnpjDoPlano = c.cnpjDoPlano;
+            nroParcDoPlano = c.nroParcDoPlano;
+            r.planosDePedidos = c.pedidos;
+            HistoricoOperacoes::continuar(tr, jornal.interrompida, jornal.operacao, r.remessa, jaGravadas, registros);
+            tr.commitRetaining();
+        } catch (...) {
+            desfazer(tr);
+            throw;
+        }
+        // The point continued from, with its keys, is the new run's first counter row.
+        if (contador) {
+            contador->marcar(jaGravadas, registros, usadas);
+            fecharContador(tr, contador.get());
+        }
     } else {
         r.remessa = inserirRemessa(tr, cab, QFileInfo(linhas.caminho()).fileName());
         // Without its counter the row must not offer a continuation.
@@ -493,7 +563,17 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
     int adiante[5] = {};
     for (int i = jaGravadas; i + 1 < total; ++i)
         ++adiante[tipoAproximado(linhas.bytes(i))];
-    Gravacao g(tr, adiante);
+    Gravacao g(tr, adiante, usadas);
+
+    // `marcar`: the counter goes with this line whatever the interval (a row that a
+    // continuation could not tell apart from another import's).
+    const auto confirmar = [&](int linha, bool marcar) {
+        ++registros;
+        if (contador)
+            contador->contar(linha, registros, g.chaves(), marcar);
+        tr.commitRetaining();
+        PontosDeTeste::passar("parcsn-linha-gravada");
+    };
 
     // Read ahead: line i is interpreted only when a line follows it.
     int gravadas = 0;
@@ -518,6 +598,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                     const RegistroParcsn reg = RegistroParcsn::converter(campos);
                     const bool mesmaEmpresa = cnpj == cnpjAnterior;
                     std::optional<int> novo;   // a plan row created by this line
+                    bool marcar = false;
                     pendente = true;
                     switch (reg.tipo.unicode()) {
                     case u'1':
@@ -531,17 +612,21 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
                             novo = g.novoPlano(r.remessa, reg);
                         }
                         break;
-                    case u'3':
+                    case u'3': {
                         // Only a plan of the same company: after another company's
                         // lines K may still be someone else's plan.
-                        g.novoDebito(mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt, reg);
+                        const std::optional<int> doDebito = mesmaEmpresa && cnpjDoPlano == cnpj ? plano : std::nullopt;
+                        g.novoDebito(doDebito, reg);
+                        // Nothing ties a debt with no plan to this remittance.
+                        marcar = !doDebito;
                         break;
+                    }
                     case u'4':
                         g.novoPagamento(r.remessa, reg);
                         break;
                     }
                     PontosDeTeste::passar("parcsn-gravando");
-                    confirmar(numero);
+                    confirmar(numero, marcar);
                     ++gravadas;
                     if (reg.tipo == u'1')
                         ++r.planosDePedidos;
@@ -564,6 +649,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         } catch (const FbError &e) {
             desfazer(tr);
             if (!ValoresDoArquivo::recusaDosValores(e)) {
+                fecharContador(tr, contador.get());
                 registrarNovos(tr, r);
                 throw ImportacaoParcsnInterrompida(TextosParcsn::interrompida(e.message(), numero, gravadas));
             }
@@ -579,6 +665,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
             progresso(numero, total);
     }
 
+    fecharContador(tr, contador.get());
     gravarNovos(tr, r);
     if (contador) {
         try {

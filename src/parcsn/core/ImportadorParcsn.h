@@ -2,6 +2,7 @@
 
 #include "common/LinhasArquivo.h"
 #include "common/Currency.h"
+#include "data/core/HistoricoOperacoes.h"
 
 #include <QDate>
 #include <QString>
@@ -89,15 +90,19 @@ struct ResultadoParcsn
     int registros = 0;           // lines stored (a continued run's before it included)
 };
 
-// The operations journal's part in an import: the row whose line counter rides in each
-// stored line's commit, and an interrupted run to continue (same file, same remittance).
+// The operations journal's part in an import: the row whose line counter rides in the
+// commit of every so many stored lines, and an interrupted run to continue (same file,
+// same remittance).
 struct JornalParcsn
 {
     int operacao = 0;          // 0: no journal row
     int interrompida = 0;      // the interrupted run's row; 0: a new import
     int remessa = 0;           // its remittance
-    int ultimaLinha = 0;       // K: lines 1..K are already stored
+    int ultimaLinha = 0;       // K: lines 1..K are stored, and kept
     int registros = 0;         // the rows it counted
+    // The largest keys the run had used at line K: its rows above them (lines after K)
+    // are removed before continuing. nullopt: nothing was stored after K.
+    std::optional<HistoricoOperacoes::ChavesParcsn> chaves;
     QString sha256;            // the file's, to check the run is still the one to continue
 };
 
@@ -128,8 +133,9 @@ using FalhaLinha = std::function<void(const ErroLinhaParcsn &erro)>;
 // second, ErroTrava after the longest wait) and holds it to the end. vezesVistas is the
 // count of vezesProcessado the user agreed to (-1: any); when another import of the
 // period ended meanwhile, nothing is stored and the result carries the new count.
-// With jornal.interrompida it continues that run from line K + 1 into its remittance and
-// ends as the whole run would have; when another run continued it meanwhile, nothing is
+// With jornal.interrompida it first removes what that run stored after line K (rows of
+// its remittance only), then continues it from line K + 1 into that remittance and ends
+// as the whole run would have; when another run continued it meanwhile, nothing is
 // stored and processadoEntretanto is set.
 ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab, Transaction &tr,
                          const Progresso &progresso = {}, const FalhaLinha &falha = {},

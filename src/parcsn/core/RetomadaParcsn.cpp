@@ -21,6 +21,12 @@ std::optional<JornalParcsn> interrompida(Transaction &tr, const QString &sha256)
     j.remessa = r->remessa;
     j.ultimaLinha = r->ultimaLinha;
     j.registros = r->registros;
+    // No counter row with keys: at line 0 the run had stored nothing (every row of the
+    // remittance goes); after a line, either a previous version counted that very line or
+    // a continuation was cut before its first row: nothing lies past it.
+    j.chaves = r->chaves;
+    if (!j.chaves && j.ultimaLinha == 0)
+        j.chaves = HistoricoOperacoes::ChavesParcsn{};
     j.sha256 = sha256;
     return j;
 }
