@@ -1,8 +1,8 @@
-// bench_retorno [DETALHES...] [--registradas K] [--pasta DIR] [--repeticoes R]
+// bench_retorno [DETALHES...] [--registradas K] [--novas F] [--pasta DIR] [--repeticoes R]
 // bench_retorno --base-grande [ARQUIVOS] [DETALHES] [--registradas K] [--pasta DIR] [--sobre BASE.FDB]
 //
 // Imports generated return files (by default 100,000 and 400,000 detail lines, about 2%
-// of them paid by companies never registered) into a fresh embedded database through
+// of them paid by companies never registered, --novas) into a fresh embedded database through
 // the import core, and in the same run times two loops that insert the same movement rows
 // with one prepared statement in one transaction, each into another fresh database:
 //   camada  through our Query layer (the import's own insert and binding)
@@ -303,6 +303,7 @@ int main(int argc, char **argv)
     int registradas = 10000;
     int repeticoes = 1;
     QString pasta, sobre;
+    double novas = GeradorRetorno::Opcoes().fracaoNovas;
     bool grande = false;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
@@ -316,6 +317,8 @@ int main(int argc, char **argv)
             pasta = a[++i];
         else if (a[i] == QLatin1String("--sobre") && i + 1 < a.size())
             sobre = a[++i];
+        else if (a[i] == QLatin1String("--novas") && i + 1 < a.size())
+            novas = a[++i].toDouble();
         else
             tamanhos << a[i].toInt();
     }
@@ -337,6 +340,7 @@ int main(int argc, char **argv)
         GeradorRetorno::Opcoes o;
         o.detalhes = n;
         o.registradas = registradas;
+        o.fracaoNovas = novas;
         o.semente = quint32(n);
         const QString arquivo = pasta + QStringLiteral("/RET%1.RET").arg(n);
         {
