@@ -42,6 +42,7 @@ private slots:
     void naoRecusaEVoltaAoComportamentoAntigo();
     void janelaPerguntaAntes();
     void contadorQueFalhaNaoMudaImportacao();
+    void continuacaoSemContadorNaoDevolveAAnterior();
     void limpezaQueFalhaNaoMudaImportacao();
     void semTabelaDeLinhas();
 };
@@ -126,7 +127,7 @@ int cli(TestDb &db, const QStringList &args, QString *saida = nullptr, QString *
 
 // The test build's simples-cli, killed at its n-th stored line; its line counter written
 // every `intervalo` stored lines.
-bool matarNaLinha(TestDb &db, const QString &caminho, int n, int intervalo = 1)
+bool matarNaLinha(TestDb &db, const QString &caminho, int n, int intervalo = 1, const QStringList &mais = {})
 {
     db.trans().rollback();
     db.dm().BD.close();
@@ -135,8 +136,9 @@ bool matarNaLinha(TestDb &db, const QString &caminho, int n, int intervalo = 1)
     ambiente.insert("SIMPLES_PONTO_MORTE", "parcsn-linha-gravada");
     ambiente.insert("SIMPLES_PONTO_PASSAGEM", QString::number(n));
     p.setProcessEnvironment(ambiente);
-    p.start(qEnvironmentVariable("SIMPLES_CLI_PONTOS"), {"--linhas-por-marco", QString::number(intervalo),
-                                                          "importar-parcsn", caminho, "--db", db.path()});
+    p.start(qEnvironmentVariable("SIMPLES_CLI_PONTOS"),
+            QStringList{"--linhas-por-marco", QString::number(intervalo), "importar-parcsn", caminho, "--db", db.path()}
+                + mais);
     const bool terminou = p.waitForFinished(60000);
     db.dm().BD.open();
     return terminou && p.exitStatus() == QProcess::CrashExit;
@@ -337,6 +339,24 @@ void tst_RetomadaParcsn::contadorQueFalhaNaoMudaImportacao()
     db.exec("delete from parcsn_remessa");
     QCOMPARE(cli(db, {caminho, "--sim"}), 1);   // the bad line
     QCOMPARE(tabelas(db), esperado);
+}
+
+void tst_RetomadaParcsn::continuacaoSemContadorNaoDevolveAAnterior()
+{
+    TestDb db;
+    registrar(db, {X, Y});
+    const QString caminho = gravar(db);
+    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
+    QVERIFY(matarNaLinha(db, caminho, 2));
+    QCOMPARE(RetomadaParcsn::interrompida(db.trans(), sha)->ultimaLinha, 3);
+    // The continuation loses its counter after line 5 and is cut further on: the lines it
+    // stored lie past the first run's line 3, which must not be offered again.
+    db.exec("create exception e_contador 'contador fora do ar'");
+    db.exec("create trigger t_contador for simples_operacao_linha before insert as begin"
+            " if (new.sol_linha > 5) then exception e_contador; end");
+    QVERIFY(matarNaLinha(db, caminho, 5, 1, {"--continuar"}));
+    QCOMPARE(db.scalar("select count(*) from parcsn_debitos"), 3);   // lines 4, 5 and 10
+    QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
 }
 
 void tst_RetomadaParcsn::limpezaQueFalhaNaoMudaImportacao()

@@ -578,8 +578,10 @@ bool registrarRemessa(Transaction &tr, int operacao, int remessa)
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros)
 {
     Query q(tr);
+    // Never offered again: past its line lie the rows of the run that continued it, even
+    // when that run loses its own counter and offers nothing.
     q.setSql(QStringLiteral("update simples_operacao set so_situacao = 'I', so_mensagem = :m, so_linha = :l,"
-                            " so_registros = :g where so_sequencia = :id"));
+                            " so_registros = :g, so_remessa = null where so_sequencia = :id"));
     q.setText(QStringLiteral("m"), nova ? QStringLiteral("Continuada pela operação %1.").arg(nova)
                                         : QStringLiteral("Continuada."));
     q.setInteger(QStringLiteral("l"), linha);

@@ -170,7 +170,7 @@ bool recolherLinhas(Transaction &tr);
 // The remittance the import stores into; false (nothing written) when it cannot be.
 bool registrarRemessa(Transaction &tr, int operacao, int remessa);
 // The interrupted run `antiga` is continued by `nova` from line `linha`: the old row ends
-// "interrompida" for good with that line, its line rows gone; the new one takes over its
-// remittance and counters.
+// "interrompida" for good with that line, its line rows gone, and is never offered again;
+// the new one takes over its remittance and counters.
 void continuar(Transaction &tr, int antiga, int nova, int remessa, int linha, int registros);
 }
