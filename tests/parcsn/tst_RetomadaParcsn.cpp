@@ -144,6 +144,20 @@ bool matarNaLinha(TestDb &db, const QString &caminho, int n, int intervalo = 1, 
     return terminou && p.exitStatus() == QProcess::CrashExit;
 }
 
+// The journal offers to continue the cut run of the file after line k, with `registros`
+// counted; continuing it says so, ends with `status` and leaves the tables `esperado`.
+void continuarDe(TestDb &db, const QString &caminho, int k, int registros, int status, const QStringList &esperado)
+{
+    const auto jornal = RetomadaParcsn::interrompida(db.trans(), HistoricoOperacoes::descrever(caminho).sha256);
+    QVERIFY(jornal);
+    QCOMPARE(jornal->ultimaLinha, k);
+    QCOMPARE(jornal->registros, registros);
+    QString out, err;
+    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), status);
+    QVERIFY2(out.contains(QString("Continuando a partir da linha %1.").arg(k + 1)), qPrintable(out));
+    QCOMPARE(tabelas(db), esperado);
+}
+
 }
 
 void tst_RetomadaParcsn::continuaDepoisDaMorte_data()
@@ -173,16 +187,10 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte()
     const QString caminho = gravar(db);
     QVERIFY(matarNaLinha(db, caminho, linha));
 
+    continuarDe(db, caminho, k, linha, status, esperado);
+    if (QTest::currentTestFailed())
+        return;
     const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
-    const auto jornal = RetomadaParcsn::interrompida(db.trans(), sha);
-    QVERIFY(jornal);
-    QCOMPARE(jornal->ultimaLinha, k);
-    QCOMPARE(jornal->registros, linha);
-
-    QString out, err;
-    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), status);
-    QVERIFY2(out.contains(QString("Continuando a partir da linha %1.").arg(k + 1)), qPrintable(out));
-    QCOMPARE(tabelas(db), esperado);
 
     const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
     QCOMPARE(h.size(), 2);
@@ -195,7 +203,8 @@ void tst_RetomadaParcsn::continuaDepoisDaMorte()
     QCOMPARE(db.scalar("select count(*) from simples_operacao_linha"), 0);   // both runs folded into their rows
     // Nothing is left to continue: the next run is the ordinary one and asks for --sim.
     QVERIFY(!RetomadaParcsn::interrompida(db.trans(), sha));
-    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), 1);
+    QString err;
+    QCOMPARE(cli(db, {caminho, "--continuar"}, nullptr, &err), 1);
     QVERIFY(err.startsWith("ESTE ARQUIVO JÁ FOI PROCESSADO 1 VEZ(ES)."));
 }
 
@@ -261,16 +270,9 @@ void tst_RetomadaParcsn::desfazAlemDoMarco()
     if (outra)
         QCOMPARE(cli(db, {gravar(db, kOutro, "OUTRO.txt")}), 0);
 
-    const QString sha = HistoricoOperacoes::descrever(caminho).sha256;
-    const auto jornal = RetomadaParcsn::interrompida(db.trans(), sha);
-    QVERIFY(jornal);
-    QCOMPARE(jornal->ultimaLinha, k);
-    QCOMPARE(jornal->registros, registros);
-
-    QString out, err;
-    QCOMPARE(cli(db, {caminho, "--continuar"}, &out, &err), k < 13 ? 1 : 0);   // line 13 still ahead
-    QVERIFY2(out.contains(QString("Continuando a partir da linha %1.").arg(k + 1)), qPrintable(out));
-    QCOMPARE(tabelas(db), esperado);
+    continuarDe(db, caminho, k, registros, k < 13 ? 1 : 0, esperado);   // line 13 still ahead
+    if (QTest::currentTestFailed())
+        return;
 
     const QVector<HistoricoOperacoes::Registro> h = HistoricoOperacoes::consultar(db.trans(), {});
     QCOMPARE(h.first().situacao, HistoricoOperacoes::Situacao::Concluida);
