@@ -137,6 +137,11 @@ int infoInteira(IAttachment *att, unsigned char item)
 
 }
 
+bool Database::viaServidor() const
+{
+    return !isLocalPath(m_name);
+}
+
 void Database::open()
 {
     if (m_attachment)

@@ -30,6 +30,8 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Through a server ("host:path"), where every statement executed is a round trip.
+    bool viaServidor() const;
 
     // Creates a new database (dialect 3, default character set WIN1252) and leaves
     // it open. Refuses an existing file. Throwaway databases (tests, benchmarks of

@@ -14,7 +14,7 @@ namespace {
 // Firebird 3 takes statements of at most 64 KB of text and messages of at most 64 KB.
 constexpr int LimiteTexto = 60000;
 constexpr int LimiteMensagem = 60000;
-constexpr int MaximoLinhas = 500;
+constexpr int MaximoLinhas = 250;   // each INSERT of a block is a context; a statement takes 256
 
 QString tipoSql(const InsercaoEmLote::Coluna &c)
 {
@@ -60,14 +60,13 @@ InsercaoEmLote::InsercaoEmLote(Transaction &tr, const QString &tabela, const QLi
                                int linhasPorLote)
     : m_tr(tr), m_tabela(tabela), m_colunas(colunas)
 {
-    int linhas = linhasPorLote;
-    if (linhas <= 0) {
-        // One row tells the size of a row in text and in the message.
-        const Lote um = preparar(1);
-        const unsigned mensagem = Fb::guard([&] { return um.meta->getMessageLength(Fb::st()); });
-        const int texto = int(textoDoBloco(tabela, colunas, 2).size() - textoDoBloco(tabela, colunas, 1).size());
-        linhas = qMin(MaximoLinhas, qMin(LimiteTexto / qMax(1, texto), LimiteMensagem / int(qMax(1u, mensagem + 8))));
-    }
+    // One row tells the size of a row in text and in the message.
+    const Lote um = preparar(1);
+    const unsigned mensagem = Fb::guard([&] { return um.meta->getMessageLength(Fb::st()); });
+    const int texto = int(textoDoBloco(tabela, colunas, 2).size() - textoDoBloco(tabela, colunas, 1).size());
+    int linhas = qMin(MaximoLinhas, qMin(LimiteTexto / qMax(1, texto), LimiteMensagem / int(qMax(1u, mensagem + 8))));
+    if (linhasPorLote > 0)
+        linhas = qMin(linhas, linhasPorLote);
     m_porLote = qMax(1, linhas);
     m_cheio = preparar(m_porLote);
     Fb::guard([&] {

@@ -30,7 +30,8 @@ public:
         int tamanho = 0;   // Texto: the column's length in characters
     };
 
-    // linhasPorLote 0: as many as the client's limits on a statement allow.
+    // At most linhasPorLote rows per execute (0: no bound of the caller's), and never more
+    // than the client's limits on a statement allow.
     InsercaoEmLote(Transaction &tr, const QString &tabela, const QList<Coluna> &colunas,
                    int linhasPorLote = 0);
     ~InsercaoEmLote();

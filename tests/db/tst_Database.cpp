@@ -452,6 +452,16 @@ void tst_Database::batchedInsertEqualsSingleInserts()
         QCOMPARE(rows.value(r, "sr_vrtotal").asCurrency(), Currency::fromCents(i * 1234567));
         QCOMPARE(rows.value(r, "sr_nroremessa").isNull(), i % 2 == 0);
     }
+
+    // A narrow row fits many to a message, but each INSERT of a block is a context of the
+    // statement, and Firebird takes at most 256.
+    InsercaoEmLote estreita(db.trans(), "simples_cadastro", {{"sc_codsimples", T::Inteiro}});
+    for (int i = 1; i <= 700; ++i) {
+        estreita.setInteger(0, i);
+        estreita.adicionar();
+    }
+    estreita.descarregar();
+    QCOMPARE(db.scalar("select count(*) from simples_cadastro"), 700);
 }
 
 void tst_Database::boundValuesCarryOverToANewText_data()

@@ -85,8 +85,12 @@ void tst_Servidor::importacaoEExportacaoComoNoEmbarcado()
 
     TestDb embarcado;
     auto servidor = ServidorTeste::conectar(ServidorTeste::novoBanco(QStringLiteral("igual")));
+    // A new company the tax system knows: its business goes with it into the register.
+    const QString tributos = QStringLiteral("insert into empresas (mo_codigo, mo_cnpj) values (77, '%1')")
+                                 .arg(QString::fromLatin1(GeradorRetorno::cnpjNovo(3)));
     for (Transaction *tr : {&embarcado.trans(), &servidor->Trans}) {
         executar(*tr, controle);
+        executar(*tr, tributos);
         for (int i = 0; i < 30; ++i)
             executar(*tr, registradas.arg(3 * i + 1).arg(QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i))));
         const ResultadoRetorno r = ImportadorRetorno::importar(LinhasArquivo(arquivo), contabil, *tr);
@@ -94,6 +98,7 @@ void tst_Servidor::importacaoEExportacaoComoNoEmbarcado()
     }
     const QStringList linhas = ServidorTeste::tabelasDaImportacao(embarcado.trans());
     QVERIFY(linhas.size() > 30 + 1 + o.detalhes);
+    QVERIFY(linhas.filter(QStringLiteral("|77|%1|").arg(QString::fromLatin1(GeradorRetorno::cnpjNovo(3)))).size() == 1);
     QCOMPARE(ServidorTeste::tabelasDaImportacao(servidor->Trans), linhas);
 
     QTemporaryDir pasta;

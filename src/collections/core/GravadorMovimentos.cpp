@@ -63,11 +63,3 @@ void GravadorMovimentos::concluir()
     if (m_lote)
         m_lote->descarregar();
 }
-
-bool GravadorMovimentos::viaServidor(Transaction &tr)
-{
-    Query q(tr);
-    q.setSql(QStringLiteral("SELECT rdb$get_context('SYSTEM', 'NETWORK_PROTOCOL') AS protocolo FROM rdb$database"));
-    q.open();
-    return !q.eof() && !q.isNull(QStringLiteral("protocolo"));
-}

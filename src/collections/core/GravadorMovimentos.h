@@ -19,9 +19,6 @@ public:
     // Sends the rows still waiting; call before the commit.
     void concluir();
 
-    // True when the connection goes through a server (network protocol set).
-    static bool viaServidor(Transaction &tr);
-
 private:
     std::unique_ptr<Query> m_uma;
     std::unique_ptr<InsercaoEmLote> m_lote;

@@ -1,5 +1,6 @@
 #include "collections/core/ImportadorRetorno.h"
 #include "collections/core/GravadorMovimentos.h"
+#include "db/Database.h"
 #include "common/Moeda.h"
 #include "common/PontosDeTeste.h"
 #include "data/core/ChaveSequencial.h"
@@ -115,7 +116,7 @@ int inserirMovimentos(Transaction &tr, const ConteudoRetorno &c, int n, int reme
     const int primeira = int(proximaChave(tr, QStringLiteral("simples_movimento"), QStringLiteral("sm_sequencia")));
 
     CadastroPorCnpj empresas(tr);
-    GravadorMovimentos movimentos(tr, remessa, GravadorMovimentos::viaServidor(tr));
+    GravadorMovimentos movimentos(tr, remessa, tr.database().viaServidor());
 
     if (progresso)
         progresso(0, n);

@@ -1,4 +1,7 @@
 #include "data/core/Empresas.h"
+#include "db/Database.h"
+#include "db/InsercaoEmLote.h"
+#include "db/Transaction.h"
 
 #include <QSet>
 
@@ -179,36 +182,75 @@ void CadastroPorCnpj::antecipar(const QList<QString> &cnpjs)
             });
 
     // Registered in the order given; a CNPJ equal to one registered just before (the
-    // database ignores trailing blanks) finds that one, as its own search would.
+    // database ignores trailing blanks) finds that one, as its own search would. The keys
+    // follow the largest one, read once: asked and inserted company by company, each new
+    // one cost four round trips through a server.
     QHash<QString, int> criadas;
+    QList<Nova> aRegistrar;
+    int proxima = 0;
     for (qsizetype i = 0, j = 0; i < buscar.size(); ++i) {
         if (codigos[i] < 0) {
             const QString chave = semBrancosFinais(buscar[i]);
             const auto feita = criadas.constFind(chave);
-            if (feita != criadas.constEnd())
+            if (feita != criadas.constEnd()) {
                 codigos[i] = *feita;
-            else
-                criadas.insert(chave, codigos[i] = criar(buscar[i], linhas[j] == 1 ? empresas[j] : 0));
+            } else {
+                if (proxima == 0)
+                    proxima = int(m_chave.proxima());
+                criadas.insert(chave, codigos[i] = proxima++);
+                aRegistrar.append({codigos[i], buscar[i], linhas[j] == 1 ? empresas[j] : 0});
+            }
             ++j;
         }
         m_codigos.insert(buscar[i], codigos[i]);
     }
+    registrar(aRegistrar);
+}
+
+void CadastroPorCnpj::registrar(const QList<Nova> &novas)
+{
+    if (novas.size() > 1 && m_insere.transaction().database().viaServidor()) {
+        using T = InsercaoEmLote::Tipo;
+        InsercaoEmLote lote(m_insere.transaction(), QStringLiteral("simples_cadastro"),
+                            {{QStringLiteral("sc_codsimples"), T::Inteiro},
+                             {QStringLiteral("sc_codempresa"), T::Inteiro},
+                             {QStringLiteral("sc_cnpj"), T::Texto, 14}},
+                            int(novas.size()));
+        // Name, address and CNAE stay NULL, as inserir() leaves them.
+        for (const Nova &n : novas) {
+            lote.setInteger(0, n.codigo);
+            if (n.empresa > 0)
+                lote.setInteger(1, n.empresa);
+            lote.setText(2, n.cnpj);
+            lote.adicionar();
+        }
+        lote.descarregar();
+        m_novas += int(novas.size());
+        return;
+    }
+    for (const Nova &n : novas)
+        inserir(n);
 }
 
 int CadastroPorCnpj::criar(const QString &cnpj, int empresa)
 {
     // Asked afresh for every new company.
     const int cod = int(m_chave.proxima());
-    m_insere.setInteger(QStringLiteral("p1"), cod);
-    if (empresa > 0)
-        m_insere.setInteger(QStringLiteral("p2"), empresa);
+    inserir({cod, cnpj, empresa});
+    return cod;
+}
+
+void CadastroPorCnpj::inserir(const Nova &n)
+{
+    m_insere.setInteger(QStringLiteral("p1"), n.codigo);
+    if (n.empresa > 0)
+        m_insere.setInteger(QStringLiteral("p2"), n.empresa);
     else
         m_insere.setNull(QStringLiteral("p2"));
-    m_insere.setText(QStringLiteral("p3"), cnpj);
+    m_insere.setText(QStringLiteral("p3"), n.cnpj);
     // The name stays empty: a later PGDAS import fills it only while it is.
     for (const char *p : {"p4", "p5", "p6"})
         m_insere.setNull(QLatin1String(p));
     m_insere.exec();
     ++m_novas;
-    return cod;
 }

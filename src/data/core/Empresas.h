@@ -28,7 +28,8 @@ std::optional<SimplesEmpresa> simplesEmpresa(Transaction &tr, const QString &cnp
 }
 
 // The register's companies of one run by CNPJ: each CNPJ is looked up at most once, and
-// an unknown one is registered on the spot (key MAX + 1, the tax system's business when
+// an unknown one is registered on the spot (key MAX + 1 — those registered together take
+// the keys that follow it —, the tax system's business when
 // exactly one has the CNPJ, name, address and CNAE empty for a later import to fill).
 // Those created here are remembered, so the answers equal a search per line. Writes
 // inside the caller's transaction and commits nothing.
@@ -46,7 +47,15 @@ public:
     int novas() const { return m_novas; }
 
 private:
+    struct Nova
+    {
+        int codigo;
+        QString cnpj;
+        int empresa;   // 0: none
+    };
     int criar(const QString &cnpj, int empresa);
+    void registrar(const QList<Nova> &novas);
+    void inserir(const Nova &n);
 
     Query m_busca;
     Query m_insere;
