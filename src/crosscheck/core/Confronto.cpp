@@ -40,7 +40,8 @@ const QString Recolhido = QStringLiteral(
     " where sc.sc_cnpj = %1 and sm.sm_ano = %2 and sm.sm_mes = %3) as recolhido");
 
 // Only the pairs that declared more than a cent above what they paid leave the engine
-// (about a quarter of them): each pair's payments are summed once, in the grouped rows.
+// (a quarter of them in the benchmark's data): each pair's payments are summed once, in the
+// grouped rows.
 const QString Diferente = QStringLiteral(") pares where pares.declarado - coalesce(pares.recolhido, 0) > 0.01");
 
 }
