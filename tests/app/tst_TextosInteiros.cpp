@@ -424,7 +424,8 @@ void tst_TextosInteiros::janelasDoMenu()
         if (!janela)
             return;
         aberta = janela->objectName();
-        QTest::qWaitForWindowExposed(janela);
+        if (!QTest::qWaitForWindowExposed(janela))
+            qWarning("%s não apareceu na tela a tempo", qPrintable(aberta));
         // Every page of every tab, as the user turns them.
         const auto conferirPaginas = [&] {
             conferencia.janela(janela);
