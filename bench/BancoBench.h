@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gerador_retorno.h"
+
 #include "data/core/UDM.h"
 #include "data/core/Schema.h"
+#include "db/Query.h"
 
 #include <firebird/Interface.h>
 
@@ -21,6 +24,19 @@ inline std::unique_ptr<TDM> bancoVazio(const QString &caminho,
     Schema::createApplicationObjects(dm->BD);
     Schema::createDevelopmentTables(dm->BD);
     return dm;
+}
+
+// The first `registradas` companies of the return-file generator, in the register, committed.
+inline void registrarEmpresas(Transaction &tr, int registradas)
+{
+    Query q(tr);
+    q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
+    for (int i = 0; i < registradas; ++i) {
+        q.setInteger(QStringLiteral("c"), i + 1);
+        q.setText(QStringLiteral("n"), QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)));
+        q.exec();
+    }
+    tr.commit();
 }
 
 // The process's peak resident memory so far, in MB.

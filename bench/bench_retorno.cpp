@@ -78,23 +78,10 @@ struct Cronometro
     Tempo agora() const { return {t.elapsed() / 1000.0, segundosDeProcessador() - cpu0}; }
 };
 
-// The first `registradas` companies of the generator, in the register.
-void registrar(Transaction &tr, int registradas)
-{
-    Query q(tr);
-    q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
-    for (int i = 0; i < registradas; ++i) {
-        q.setInteger(QStringLiteral("c"), i + 1);
-        q.setText(QStringLiteral("n"), QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)));
-        q.exec();
-    }
-    tr.commit();
-}
-
 std::unique_ptr<TDM> bancoNovo(const QString &caminho, int registradas)
 {
     auto dm = bancoVazio(caminho);
-    registrar(dm->Trans, registradas);
+    registrarEmpresas(dm->Trans, registradas);
     return dm;
 }
 
@@ -244,7 +231,7 @@ int baseGrande(const QString &pasta, int arquivos, int n, int registradas, const
         dm = std::make_unique<TDM>();
         dm->BD.setDatabaseName(caminho);
         dm->BD.open();
-        registrar(dm->Trans, registradas);
+        registrarEmpresas(dm->Trans, registradas);
     }
     // Opened again, as the program opens a database it did not just create: the
     // connection that created the file keeps the engine's default cache.

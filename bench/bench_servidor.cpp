@@ -31,14 +31,7 @@ std::unique_ptr<TDM> bancoNovo(const QString &nome, int registradas)
     // Without waiting for the disk on every page, on both sides: what is compared is the
     // road to the database, not the disk.
     auto dm = bancoVazio(nome, Database::Escrita::Assincrona);
-    Query q(dm->Trans);
-    q.setSql(QStringLiteral("insert into simples_cadastro (sc_codsimples, sc_cnpj) values (:c, :n)"));
-    for (int i = 0; i < registradas; ++i) {
-        q.setInteger(QStringLiteral("c"), i + 1);
-        q.setText(QStringLiteral("n"), QString::fromLatin1(GeradorRetorno::cnpjRegistrado(i)));
-        q.exec();
-    }
-    dm->Trans.commit();
+    registrarEmpresas(dm->Trans, registradas);
     return dm;
 }
 

@@ -98,6 +98,16 @@ QHash<int, UltimaLinha> linhasPendentes(Transaction &tr, int operacao = 0)
     return r;
 }
 
+// A run's last line stored and its count onto its row (a repeated text is prepared once).
+void anotarUltimaLinha(Query &q, int operacao, int linha, int registros)
+{
+    q.setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
+    q.setInteger(QStringLiteral("l"), linha);
+    q.setInteger(QStringLiteral("r"), registros);
+    q.setInteger(QStringLiteral("id"), operacao);
+    q.exec();
+}
+
 void completarComLinhas(Transaction &tr, QVector<Registro> &registros, int operacao = 0)
 {
     if (registros.isEmpty())
@@ -475,11 +485,6 @@ void ContadorLinhas::contar(int linha, int registros, const ChavesParcsn &chaves
         gravar();
 }
 
-void ContadorLinhas::marcar(int linha, int registros, const ChavesParcsn &chaves)
-{
-    contar(linha, registros, chaves, true);
-}
-
 void ContadorLinhas::fechar()
 {
     if (m_desdeMarco)
@@ -520,11 +525,7 @@ bool ContadorLinhas::encerrar()
     try {
         m_q.reset();
         Query q(m_tr);
-        q.setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
-        q.setInteger(QStringLiteral("l"), m_linha);
-        q.setInteger(QStringLiteral("r"), m_registros);
-        q.setInteger(QStringLiteral("id"), m_operacao);
-        q.exec();
+        anotarUltimaLinha(q, m_operacao, m_linha, m_registros);
         q.setSql(QStringLiteral("delete from simples_operacao_linha where sol_operacao = :id"));
         q.setInteger(QStringLiteral("id"), m_operacao);
         q.exec();
@@ -541,13 +542,8 @@ bool recolherLinhas(Transaction &tr)
         if (pendentes.isEmpty())
             return true;
         Query q(tr);
-        q.setSql(QStringLiteral("update simples_operacao set so_linha = :l, so_registros = :r where so_sequencia = :id"));
-        for (auto i = pendentes.cbegin(); i != pendentes.cend(); ++i) {
-            q.setInteger(QStringLiteral("l"), i->linha);
-            q.setInteger(QStringLiteral("r"), i->registros);
-            q.setInteger(QStringLiteral("id"), i.key());
-            q.exec();
-        }
+        for (auto i = pendentes.cbegin(); i != pendentes.cend(); ++i)
+            anotarUltimaLinha(q, i.key(), i->linha, i->registros);
         // A run cut off with its remittance may be continued: its newest row keeps the
         // keys a continuation undoes past.
         q.setSql(QStringLiteral("delete from simples_operacao_linha l where not exists (select 1 from simples_operacao o"

@@ -136,10 +136,9 @@ public:
     ~ContadorLinhas();
     // Every how many stored lines the row is written (1000).
     static void definirIntervalo(int linhas);
-    // Line `linha` stored, `registros` counted so far, `chaves` used up to it.
+    // Line `linha` stored, `registros` counted so far, `chaves` used up to it; with
+    // `marcarJa` the row is written now, whatever the interval.
     void contar(int linha, int registros, const ChavesParcsn &chaves, bool marcarJa = false);
-    // The row for this point, now.
-    void marcar(int linha, int registros, const ChavesParcsn &chaves);
     // The row for the last line counted, when not written yet (the run ends).
     void fechar();
     bool ativo() const { return bool(m_q); }

@@ -112,6 +112,19 @@ bool garantir(Database &db)
 
 namespace {
 
+// The end of a merge into simples_pgdas p: a row is superseded unless it has the header
+// dates and line count given (its pair's newest row's); only the rows whose standing
+// changes are written.
+void julgarContra(Query &q, const QString &ini, const QString &fim, const QString &linhas)
+{
+    const QString substituida =
+        QStringLiteral("(case when p.pgdas_dtiniarq is not distinct from %1 and p.pgdas_dtfinalarq is not distinct from %2"
+                       " and p.pgdas_linhas is not distinct from %3 then null else 1 end)")
+            .arg(ini, fim, linhas);
+    q.add(QStringLiteral("  and p.pgdas_substituida is distinct from ") + substituida);
+    q.add(QStringLiteral("when matched then update set p.pgdas_substituida = ") + substituida);
+}
+
 int julgar(Transaction &tr)
 {
     if (!existe(tr))
@@ -137,11 +150,6 @@ int julgar(Transaction &tr)
                          "        where pgdas_codigo > :p_ate and pgdas_cnpj is not null and pgdas_anomesapuracao is not null) n"
                          "  join simples_pgdas x on x.pgdas_cnpj = n.cnpj and x.pgdas_anomesapuracao = n.periodo"
                          "  group by x.pgdas_cnpj, x.pgdas_anomesapuracao");
-    // A row is superseded unless it has the header dates and line count of its pair's
-    // newest row; only the rows whose standing changes are written.
-    const QString substituida = QStringLiteral(
-        "(case when p.pgdas_dtiniarq is not distinct from v.ini and p.pgdas_dtfinalarq is not distinct from v.fim"
-        " and p.pgdas_linhas is not distinct from v.linhas then null else 1 end)");
     Query q(tr);
     q.add(QStringLiteral("merge into simples_pgdas p"));
     q.add(QStringLiteral("using (select u.cnpj, u.periodo, a.pgdas_dtiniarq as ini, a.pgdas_dtfinalarq as fim,"));
@@ -150,8 +158,7 @@ int julgar(Transaction &tr)
     q.add(soVariosArquivos);
     q.add(QStringLiteral("  ) u join simples_pgdas a on a.pgdas_codigo = u.ultimo) v"));
     q.add(QStringLiteral("on p.pgdas_cnpj = v.cnpj and p.pgdas_anomesapuracao = v.periodo"));
-    q.add(QStringLiteral("  and p.pgdas_substituida is distinct from ") + substituida);
-    q.add(QStringLiteral("when matched then update set p.pgdas_substituida = ") + substituida);
+    julgarContra(q, QStringLiteral("v.ini"), QStringLiteral("v.fim"), QStringLiteral("v.linhas"));
     if (m.ate != 0)
         q.setInteger(QStringLiteral("p_ate"), m.ate);
     q.exec();
@@ -187,16 +194,12 @@ void julgarArquivo(Transaction &tr, int64_t primeiro, int64_t ultimo, const QDat
             return;
         // The file's rows are the newest of their pairs: any other row of those pairs not of
         // the file's header dates and count is superseded.
-        const QString substituida = QStringLiteral(
-            "(case when p.pgdas_dtiniarq is not distinct from :p_ini and p.pgdas_dtfinalarq is not distinct from :p_fim"
-            " and p.pgdas_linhas is not distinct from :p_linhas then null else 1 end)");
         Query q(tr);
         q.add(QStringLiteral("merge into simples_pgdas p"));
         q.add(QStringLiteral("using (select distinct pgdas_cnpj as cnpj, pgdas_anomesapuracao as periodo from simples_pgdas"));
         q.add(QStringLiteral("       where pgdas_codigo >= :p_primeiro) v"));
         q.add(QStringLiteral("on p.pgdas_cnpj = v.cnpj and p.pgdas_anomesapuracao = v.periodo and p.pgdas_codigo < :p_primeiro"));
-        q.add(QStringLiteral("  and p.pgdas_substituida is distinct from ") + substituida);
-        q.add(QStringLiteral("when matched then update set p.pgdas_substituida = ") + substituida);
+        julgarContra(q, QStringLiteral(":p_ini"), QStringLiteral(":p_fim"), QStringLiteral(":p_linhas"));
         q.setInteger(QStringLiteral("p_primeiro"), primeiro);
         q.setDate(QStringLiteral("p_ini"), ini);
         q.setDate(QStringLiteral("p_fim"), fim);

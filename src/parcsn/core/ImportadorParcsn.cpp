@@ -550,7 +550,7 @@ ResultadoParcsn importar(const LinhasArquivo &linhas, const CabecalhoParcsn &cab
         }
         // The point continued from, with its keys, is the new run's first counter row.
         if (contador) {
-            contador->marcar(jaGravadas, registros, usadas);
+            contador->contar(jaGravadas, registros, usadas, true);
             fecharContador(tr, contador.get());
         }
     } else {
